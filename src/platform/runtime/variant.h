@@ -37,6 +37,11 @@ inline constexpr int kErrOverflow = 6;
 inline constexpr int kErrTypeMismatch = 13;
 inline constexpr int kErrInvalidUseOfNull = 94;
 
+// The Chinese message of a classic error number ("类型不匹配" for 13, ...).
+QString ErrorText(int number);
+// Throws RuntimeError(number, message or ErrorText(number)).
+[[noreturn]] void Raise(int number, const QString& message = QString());
+
 struct NullTag {
   friend bool operator==(NullTag, NullTag) { return true; }
 };
