@@ -1,0 +1,47 @@
+// The batch-file interpreter: runs the one-line ".bat" files the program
+// writes for the database backup, in-process and without any shell.
+//
+// The only command understood is
+//     copy SOURCE TARGET
+// ("copy" in any letter case). Blank lines are skipped. Every other line
+// (any other command, a copy with switches, wildcards, one path or three, the
+// command symbols & | < > outside quotes) is
+// refused: the whole file is checked before anything runs, so a file holding
+// one refused line copies nothing.
+//
+// Paths: a path in double quotes is taken as it stands ("/a b/x.mdb"); in a
+// line that holds quotes, an unquoted path ends at the next blank. In a line
+// without quotes a path ends at a blank, unless that makes more than two paths: then
+// the line is split at the blank that stands before the start of an absolute
+// path ("/..."; also "X:\"/"X:/" as written on other systems). When there are
+// several such blanks, the split whose first path is an existing file and
+// whose second path lies in an existing folder is taken; when that leaves no
+// choice or more than one, the line is refused as ambiguous. So "copy /a b/kwem.mdb /c d/kwem.mdb" copies "/a b/kwem.mdb" to
+// "/c d/kwem.mdb".
+//
+// The copy replaces an existing target (a target that is a folder receives the
+// source under its own name). A relative path is taken from the working
+// directory.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace osx {
+
+struct BatchCopy {
+  QString source;
+  QString target;
+  friend bool operator==(const BatchCopy&, const BatchCopy&) = default;
+};
+
+// Parses the text of a batch file. Throws rt::RuntimeError (5) naming the
+// first line that is refused.
+QList<BatchCopy> parseBatch(const QString& text);
+
+// Reads, checks and runs a batch file. Errors: 53 when the file is missing, 5
+// for a refused line (nothing copied), the file errors of FileCopy when a copy
+// fails (the copies before it stay done).
+void runBatchFile(const QString& path);
+
+}  // namespace osx
