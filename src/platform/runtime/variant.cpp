@@ -206,4 +206,29 @@ bool IsNumeric(const Variant& v) {
   }
 }
 
+std::optional<int> CompareValues(const Variant& a, const Variant& b, bool ignoreCase) {
+  using K = Variant::Kind;
+  if (a.isNull() || b.isNull()) return std::nullopt;
+  auto isText = [](const Variant& v) { return v.kind() == K::String || v.kind() == K::Bytes; };
+  auto sign = [](double x, double y) { return x < y ? -1 : (x > y ? 1 : 0); };
+  const bool ta = isText(a), tb = isText(b);
+  if (ta && tb) {
+    const int r = QString::compare(a.toString(), b.toString(), ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+  }
+  if (!ta && !tb) return sign(a.toDouble(), b.toDouble());
+  // One text, one number (or Empty).
+  const Variant& text = ta ? a : b;
+  const Variant& other = ta ? b : a;
+  int r = 0;
+  if (other.isEmpty()) {
+    r = text.toString().isEmpty() ? 0 : -1;
+  } else if (auto n = ParseNumber(text.toString())) {
+    r = sign(other.toDouble(), *n);
+  } else {
+    r = -1;
+  }
+  return ta ? -r : r;
+}
+
 }  // namespace rt

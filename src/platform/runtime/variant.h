@@ -12,7 +12,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include <concepts>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <variant>
 
@@ -65,6 +67,10 @@ class Variant {
   Variant(int16_t i) : v_(i) {}
   Variant(int32_t l) : v_(l) {}
   Variant(int64_t l);  // stored as Long when it fits, else Double
+  // long long (qint64, sqlite3_int64) where it is a type of its own.
+  template <class T>
+    requires(std::same_as<T, long long> && !std::same_as<long long, int64_t>)
+  Variant(T l) : Variant(static_cast<int64_t>(l)) {}
   Variant(float f) : v_(f) {}
   Variant(double d) : v_(d) {}
   Variant(DateSerial d) : v_(d) {}
@@ -109,6 +115,16 @@ class Variant {
 
 // Classic functions used by the windows.
 bool IsNull(const Variant& v);
+// IsNumeric: Empty and the number kinds (Boolean included) are numeric, a
+// text when it reads as a whole number ("12", " -1.5 ", "1,000", "&HFF");
+// Null, Date and byte arrays are not.
 bool IsNumeric(const Variant& v);
+
+// The classic comparison of two values: -1, 0 or 1; nothing when either is
+// Null. Numbers (Boolean, Date and Empty included) compare by value, texts
+// by their characters (ignoreCase: letter case ignored), a number with a
+// text that reads as a number by value, otherwise the number is the smaller;
+// Empty against a text is "".
+std::optional<int> CompareValues(const Variant& a, const Variant& b, bool ignoreCase = false);
 
 }  // namespace rt
