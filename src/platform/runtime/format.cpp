@@ -97,8 +97,7 @@ QStringList sections(const QString& pattern) {
 
 NumberSection parseNumberSection(const QString& p) {
   NumberSection s;
-  bool seenPlace = false, seenPoint = false, afterPlaces = false;
-  int pendingHashes = 0;  // fraction '#' not yet known to be last
+  bool seenPlace = false, seenPoint = false;
   for (int i = 0; i < p.size(); ++i) {
     const QChar c = p[i];
     QString literal;
@@ -109,9 +108,6 @@ NumberSection parseNumberSection(const QString& p) {
     } else if (c == u'\\' && i + 1 < p.size()) {
       literal = p[++i];
     } else if (c == u'0' || c == u'#') {
-      if (afterPlaces) {
-        // placeholders after a literal that followed placeholders: treat as more places
-      }
       seenPlace = true;
       s.anyPlace = true;
       if (!seenPoint) {
@@ -142,13 +138,11 @@ NumberSection parseNumberSection(const QString& p) {
       literal = c;
     }
     if (seenPlace) {
-      afterPlaces = true;
       s.suffix += literal;
     } else {
       s.prefix += literal;
     }
   }
-  (void)pendingHashes;
   return s;
 }
 
@@ -180,10 +174,7 @@ QString formatNumber(double d, const QString& pattern) {
     for (int i = intText.size() - 3; i > 0; i -= 3) intText.insert(i, u',');
   }
   QString out = s.prefix + intText;
-  const bool hasPoint = s.fracPlaces > 0 || sec.contains(u'.');
-  if (hasPoint && (!frac.empty() || s.fracPlaces == 0)) {
-    if (!frac.empty()) out += u'.' + QString::fromLatin1(frac.data(), static_cast<int>(frac.size()));
-  }
+  if (!frac.empty()) out += u'.' + QString::fromLatin1(frac.data(), static_cast<int>(frac.size()));
   out += s.suffix;
   if (d < 0 && !useAbs && !zero) out.prepend(u'-');
   return out;
@@ -265,7 +256,22 @@ std::vector<DateToken> tokenizeDate(const QString& p) {
   return t;
 }
 
+// A pattern with digit places (0 or #, outside quotes) is a number pattern,
+// its letters being literal text ("0.0 MB"); otherwise a pattern with date
+// letters is a date pattern.
+bool hasDigitPlaces(const QString& p) {
+  bool quoted = false;
+  for (int i = 0; i < p.size(); ++i) {
+    const QChar c = p[i];
+    if (c == u'"') quoted = !quoted;
+    else if (!quoted && c == u'\\') ++i;
+    else if (!quoted && (c == u'0' || c == u'#')) return true;
+  }
+  return false;
+}
+
 bool isDatePattern(const QString& p) {
+  if (hasDigitPlaces(p)) return false;
   for (const DateToken& t : tokenizeDate(p))
     if (!t.kind.isNull()) return true;
   return false;

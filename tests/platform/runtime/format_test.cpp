@@ -79,6 +79,8 @@ TEST(Format, NumberPatterns) {
       {Variant("1,205.632"), "#,##0.000", "1,205.632"},
       {Variant("abc"), "0.000", "abc"},
       {Variant(5), "0 KB", "5 KB"},
+      {Variant(2.25), "0.0 MB", "2.3 MB"},
+      {Variant(QDateTime(QDate(2000, 1, 1), QTime(12, 0))), "0.00", "36526.50"},
       {Variant(12.345f), "", "12.345"},
       {Variant(1.0 / 3.0), "", "0.333333333333333"},
       {Variant(true), "", "True"},
