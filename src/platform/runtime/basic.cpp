@@ -232,6 +232,38 @@ int32_t CLng(const Variant& v) { return v.toLong(); }
 double CDbl(const Variant& v) { return v.toDouble(); }
 float CSng(const Variant& v) { return v.toSingle(); }
 
+QString CStr(const Variant& v) {
+  if (v.isNull()) Raise(kErrInvalidUseOfNull);
+  return v.toString();
+}
+
+bool CBool(const Variant& v) { return v.toBool(); }
+
+int32_t Mod(double a, double b) {
+  const int32_t x = CLng(a), y = CLng(b);
+  if (y == 0) Raise(11);
+  if (y == -1) return 0;
+  return x % y;
+}
+
+int32_t IntDiv(double a, double b) {
+  const int32_t x = CLng(a), y = CLng(b);
+  if (y == 0) Raise(11);
+  if (y == -1) return CLng(-static_cast<double>(x));
+  return x / y;
+}
+
+double Round(double d, int32_t decimals) {
+  if (decimals < 0) Raise(kErrInvalidCall);
+  if (decimals == 0) return RoundHalfEven(d);
+  const double scale = std::pow(10.0, decimals);
+  const double scaled = d * scale;
+  if (!std::isfinite(scaled)) return d;
+  return RoundHalfEven(scaled) / scale;
+}
+
+int32_t Sgn(double d) { return d > 0 ? 1 : (d < 0 ? -1 : 0); }
+
 double Int(double d) { return std::floor(d); }
 double Fix(double d) { return std::trunc(d); }
 
@@ -391,8 +423,8 @@ QString String(int32_t n, const QString& first) {
 }
 
 QString Chr(int32_t code) {
-  if (code < 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF && code > 0xFFFF))
-    Raise(kErrInvalidCall);
+  if (code < 0 || code > 0x10FFFF) Raise(kErrInvalidCall);
+  if (code <= 0xFFFF) return QString(QChar(static_cast<char16_t>(code)));
   const char32_t c = static_cast<char32_t>(code);
   return QString::fromUcs4(&c, 1);
 }

@@ -41,6 +41,19 @@ int32_t CLng(const Variant& v);
 double CDbl(const Variant& v);
 float CSng(const Variant& v);
 
+// CStr (Null is error 94) and CBool (text "True"/"False" or a number).
+QString CStr(const Variant& v);
+bool CBool(const Variant& v);
+
+// a Mod b and a \ b: both operands first rounded to whole numbers (halves to
+// even, 32-bit), then the remainder (sign of a) / the quotient truncated
+// toward zero. b rounding to 0 is error 11.
+int32_t Mod(double a, double b);
+int32_t IntDiv(double a, double b);
+// Round(d, decimals): halves to even, as the classic Round.
+double Round(double d, int32_t decimals = 0);
+int32_t Sgn(double d);
+
 // Int and Fix: the largest whole number not above d / the whole part.
 double Int(double d);
 double Fix(double d);

@@ -64,7 +64,7 @@ QDateTime FromSerial(DateSerial s) { return QDateTime(DateOfSerial(s), TimeOfSer
 
 std::optional<DateSerial> ParseDateText(const QString& text) {
   static const QRegularExpression dateRe(QStringLiteral(
-      R"(^\s*(\d{1,4})\s*(?:[-/.]\s*(\d{1,2})\s*[-/.]\s*(\d{1,2})|年\s*(\d{1,2})\s*月\s*(\d{1,2})\s*日?)(?:(?:\s+|T)(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
+      R"(^\s*(\d{1,4})\s*(?:[-/.]\s*(\d{1,2})\s*[-/.]\s*(\d{1,2})|年\s*(\d{1,2})\s*月\s*(\d{1,2})\s*日?)(?:(?:\s+|T|(?<=日))(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
   static const QRegularExpression timeRe(
       QStringLiteral(R"(^\s*(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?\s*$)"));
 

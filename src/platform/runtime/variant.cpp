@@ -206,6 +206,38 @@ bool IsNumeric(const Variant& v) {
   }
 }
 
+int VarType(const Variant& v) {
+  switch (v.kind()) {
+    case Variant::Kind::Empty: return 0;
+    case Variant::Kind::Null: return 1;
+    case Variant::Kind::Integer: return 2;
+    case Variant::Kind::Long: return 3;
+    case Variant::Kind::Single: return 4;
+    case Variant::Kind::Double: return 5;
+    case Variant::Kind::Date: return 7;
+    case Variant::Kind::String: return 8;
+    case Variant::Kind::Boolean: return 11;
+    case Variant::Kind::Bytes: return 8192 + 17;
+  }
+  return 0;
+}
+
+QString TypeName(const Variant& v) {
+  switch (v.kind()) {
+    case Variant::Kind::Empty: return QStringLiteral("Empty");
+    case Variant::Kind::Null: return QStringLiteral("Null");
+    case Variant::Kind::Integer: return QStringLiteral("Integer");
+    case Variant::Kind::Long: return QStringLiteral("Long");
+    case Variant::Kind::Single: return QStringLiteral("Single");
+    case Variant::Kind::Double: return QStringLiteral("Double");
+    case Variant::Kind::Date: return QStringLiteral("Date");
+    case Variant::Kind::String: return QStringLiteral("String");
+    case Variant::Kind::Boolean: return QStringLiteral("Boolean");
+    case Variant::Kind::Bytes: return QStringLiteral("Byte()");
+  }
+  return QString();
+}
+
 std::optional<int> CompareValues(const Variant& a, const Variant& b, bool ignoreCase) {
   using K = Variant::Kind;
   if (a.isNull() || b.isNull()) return std::nullopt;

@@ -120,6 +120,12 @@ bool IsNull(const Variant& v);
 // Null, Date and byte arrays are not.
 bool IsNumeric(const Variant& v);
 
+// VarType codes (0 Empty, 1 Null, 2 Integer, 3 Long, 4 Single, 5 Double,
+// 7 Date, 8 String, 11 Boolean, 8209 byte array) and TypeName ("Integer",
+// "String", "Byte()", ...).
+int VarType(const Variant& v);
+QString TypeName(const Variant& v);
+
 // The classic comparison of two values: -1, 0 or 1; nothing when either is
 // Null. Numbers (Boolean, Date and Empty included) compare by value, texts
 // by their characters (ignoreCase: letter case ignored), a number with a

@@ -109,6 +109,25 @@ TEST(CIntCLng, FromVariantsParseTextAndRefuseNonNumbers) {
   EXPECT_EQ(errorOf([] { CInt(Variant("40000")); }), kErrOverflow);
 }
 
+TEST(Arithmetic, ModIntDivAndRoundRoundOperandsFirst) {
+  EXPECT_EQ(Mod(7410, 1225), 60);
+  EXPECT_EQ(Mod(-7, 3), -1);
+  EXPECT_EQ(Mod(7.5, 3), 2);   // 7.5 rounds to 8
+  EXPECT_EQ(Mod(6.5, 3), 0);   // 6.5 rounds to 6
+  EXPECT_EQ(IntDiv(7, 2), 3);
+  EXPECT_EQ(IntDiv(-7, 2), -3);
+  EXPECT_EQ(errorOf([] { Mod(5, 0.4); }), 11);
+  EXPECT_EQ(errorOf([] { IntDiv(5, 0); }), 11);
+  EXPECT_DOUBLE_EQ(Round(2.5), 2.0);
+  EXPECT_DOUBLE_EQ(Round(1.25, 1), 1.2);
+  EXPECT_DOUBLE_EQ(Round(1.35, 1), 1.4);
+  EXPECT_DOUBLE_EQ(Int(-2.5), -3.0);
+  EXPECT_DOUBLE_EQ(Fix(-2.5), -2.0);
+  EXPECT_EQ(Sgn(-0.1), -1);
+  EXPECT_EQ(CStr(Variant(12.345f)), "12.345");
+  EXPECT_EQ(errorOf([] { CStr(Variant::Null()); }), kErrInvalidUseOfNull);
+}
+
 TEST(NumberText, DoubleUpTo15DigitsSingleUpTo7) {
   EXPECT_EQ(NumberText(12.5), "12.5");
   EXPECT_EQ(NumberText(100.0), "100");
@@ -189,6 +208,8 @@ TEST(Strings, TrimSpaceStringChrAscReplaceSplit) {
   EXPECT_EQ(errorOf([] { String(2, QString()); }), kErrInvalidCall);
   EXPECT_EQ(Chr(65), "A");
   EXPECT_EQ(Chr(13), "\r");
+  EXPECT_EQ(Chr(0x7535), QStringLiteral("电"));
+  EXPECT_EQ(Chr(0x1F600), QStringLiteral("😀"));
   EXPECT_EQ(Asc("A"), 65);
   EXPECT_EQ(Asc(QStringLiteral("电")), 0x7535);
   EXPECT_EQ(errorOf([] { Asc(""); }), kErrInvalidCall);
