@@ -1,0 +1,157 @@
+#include "platform/ui/menu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <algorithm>
+
+#include "platform/ui/errors.h"
+#include "platform/ui/form.h"
+#include "platform/ui/internal.h"
+
+namespace ui {
+
+namespace {
+void updateMenuBar(Form* form) {
+  if (!form || !form->hasMenuBar()) return;
+  QMenuBar* bar = form->menuBar();
+  bool any = false;
+  for (QAction* a : bar->actions())
+    if (a->isVisible()) any = true;
+  bar->setVisible(any);
+}
+}  // namespace
+
+Menu::Menu(Form* form, const QString& caption) : form_(form), caption_(caption) { init(); }
+
+Menu::Menu(Menu* parent, const QString& caption) : form_(parent ? parent->form_ : nullptr), parent_(parent), caption_(caption) {
+  init();
+}
+
+void Menu::init() {
+  action_ = new QAction(caption_, nullptr);
+  action_->setSeparator(isSeparator());
+  QObject::connect(action_, &QAction::triggered, [this] {
+    action_->setChecked(checked_);  // only code changes the check mark
+    detail::TopLevelEvent top;
+    raiseClick();
+  });
+  if (parent_) {
+    parent_->items_.push_back(this);
+    parent_->qmenu()->addAction(action_);
+  } else if (form_) {
+    form_->menuBar()->addAction(action_);
+    updateMenuBar(form_);
+  }
+}
+
+Menu::~Menu() {
+  for (Menu* m : items_) m->parent_ = nullptr;
+  if (parent_) {
+    auto& v = parent_->items_;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  }
+  delete action_;
+  menu_.reset();
+  if (!parent_ && form_ && !form_->isUnloaded()) updateMenuBar(form_);
+}
+
+QMenu* Menu::qmenu() {
+  if (!menu_) {
+    menu_ = std::make_unique<QMenu>();
+    menu_->setFont(toQFont(ui::Font{}));
+    action_->setMenu(menu_.get());
+  }
+  return menu_.get();
+}
+
+void Menu::insertAfter(Menu* after) {
+  // Moves this entry's action to just after another entry of the same menu.
+  if (!parent_ || !after) return;
+  QMenu* m = parent_->qmenu();
+  m->removeAction(action_);
+  const auto acts = m->actions();
+  const int pos = int(acts.indexOf(after->action_));
+  QAction* before = (pos >= 0 && pos + 1 < acts.size()) ? acts[pos + 1] : nullptr;
+  m->insertAction(before, action_);
+  auto& v = parent_->items_;
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  auto it = std::find(v.begin(), v.end(), after);
+  v.insert(it == v.end() ? v.end() : it + 1, this);
+}
+
+void Menu::setCaption(const QString& c) {
+  caption_ = c;
+  action_->setText(c);
+  action_->setSeparator(isSeparator());
+}
+
+void Menu::setChecked(bool c) {
+  checked_ = c;
+  action_->setCheckable(c || action_->isCheckable());
+  action_->setChecked(c);
+}
+
+void Menu::setEnabled(bool e) {
+  enabled_ = e;
+  action_->setEnabled(e);
+}
+
+void Menu::setVisible(bool v) {
+  visible_ = v;
+  action_->setVisible(v);
+  if (!parent_) updateMenuBar(form_);
+}
+
+void Menu::raiseClick() {
+  if (!Click || !enabled_) return;
+  if (form_ && form_->isUnloaded()) return;
+  runHandler(Click);
+}
+
+// ---- menu arrays ---------------------------------------------------------------
+
+Menu& MenuArray::Design(int index, const QString& caption) {
+  if (items_.count(index)) throw rt::RuntimeError(360, QStringLiteral("对象已经加载"));
+  auto m = parent_ ? std::make_unique<Menu>(parent_, caption) : std::make_unique<Menu>(form_, caption);
+  m->index_ = index;
+  m->Click = [this, index] { if (Click) Click(index); };
+  Menu& ref = *m;
+  items_[index] = std::move(m);
+  designed_.push_back(index);
+  return ref;
+}
+
+Menu& MenuArray::Load(int index) {
+  if (items_.count(index)) throw rt::RuntimeError(360, QStringLiteral("对象已经加载"));
+  if (items_.empty()) throw rt::RuntimeError(340, QStringLiteral("控件数组元素 %1 不存在").arg(index));
+  const Menu& model = *items_.begin()->second;
+  Menu* last = items_.rbegin()->second.get();
+  auto m = parent_ ? std::make_unique<Menu>(parent_, model.caption_) : std::make_unique<Menu>(form_, model.caption_);
+  m->index_ = index;
+  m->name_ = model.name_;
+  m->setEnabled(model.enabled_);
+  m->setVisible(model.visible_);
+  m->Click = [this, index] { if (Click) Click(index); };
+  if (parent_) m->insertAfter(last);
+  Menu& ref = *m;
+  items_[index] = std::move(m);
+  return ref;
+}
+
+void MenuArray::Unload(int index) {
+  auto it = items_.find(index);
+  if (it == items_.end()) throw rt::RuntimeError(340, QStringLiteral("控件数组元素 %1 不存在").arg(index));
+  if (std::find(designed_.begin(), designed_.end(), index) != designed_.end())
+    throw rt::RuntimeError(362, QStringLiteral("不能卸载在设计时创建的控件"));
+  items_.erase(it);
+}
+
+Menu& MenuArray::operator[](int index) {
+  auto it = items_.find(index);
+  if (it == items_.end()) throw rt::RuntimeError(340, QStringLiteral("控件数组元素 %1 不存在").arg(index));
+  return *it->second;
+}
+
+}  // namespace ui

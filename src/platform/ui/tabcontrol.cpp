@@ -1,0 +1,192 @@
+#include "platform/ui/tabcontrol.h"
+
+#include <QFrame>
+#include <QRegion>
+#include <QTabBar>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/runtime/variant.h"
+
+namespace ui {
+
+namespace {
+[[noreturn]] void invalidValue() { throw rt::RuntimeError(380, QStringLiteral("属性值无效")); }
+int px(double twips) { return int(std::lround(twips / kTwipsPerPixel)); }
+}  // namespace
+
+TabPage::TabPage(TabControl* owner, int tab) : owner_(owner), tab_(tab) {
+  widget_ = new QWidget(owner->widget());
+  widget_->setAttribute(Qt::WA_NoSystemBackground);
+}
+
+TabPage::~TabPage() {
+  // The controls on the layer are members of the window and delete their
+  // own widgets; the layer's widget goes with the tab control's.
+}
+
+Form* TabPage::form() const { return owner_->form(); }
+
+TabControl::TabControl(Container* container, int tabs) : Control(container) {
+  auto* w = new QWidget(container ? container->containerWidget() : nullptr);
+  panel_ = new QFrame(w);
+  panel_->setFrameShape(QFrame::StyledPanel);
+  panel_->setFrameShadow(QFrame::Raised);
+  panel_->setAutoFillBackground(true);
+  bar_ = new QTabBar(w);
+  bar_->setExpanding(true);
+  bar_->setDrawBase(false);
+  bar_->setFocusPolicy(Qt::TabFocus);
+  QObject::connect(bar_, &QTabBar::currentChanged, bar_, [this](int t) {
+    if (syncing_ || t < 0) return;
+    changeTo(t);
+  });
+  setDefaultColors(vbButtonFace, vbButtonText);
+  attach(w);
+  listenTo(bar_);
+  listenTo(panel_);
+  setTabs(std::max(1, tabs));
+  Move(0, 0, 4800, 3000);
+}
+
+TabControl::~TabControl() = default;
+
+void TabControl::setTabs(int n) {
+  if (n < 1) invalidValue();
+  syncing_ = true;
+  while (int(pages_.size()) < n) {
+    const int t = int(pages_.size());
+    pages_.push_back(std::make_unique<TabPage>(this, t));
+    captions_.push_back(QStringLiteral("Tab %1").arg(t));
+    enabled_.push_back(true);
+    bar_->addTab(captions_.back());
+  }
+  while (int(pages_.size()) > n) {
+    delete pages_.back()->widget_;
+    pages_.pop_back();
+    captions_.pop_back();
+    enabled_.pop_back();
+    bar_->removeTab(bar_->count() - 1);
+  }
+  if (tab_ >= n) tab_ = n - 1;
+  bar_->setCurrentIndex(tab_);
+  syncing_ = false;
+  relayout();
+  showCurrent();
+}
+
+void TabControl::setTab(int t) {
+  if (t < 0 || t >= Tabs()) invalidValue();
+  changeTo(t);
+}
+
+void TabControl::changeTo(int t) {
+  if (t == tab_) return;
+  const int previous = tab_;
+  tab_ = t;
+  syncing_ = true;
+  bar_->setCurrentIndex(t);
+  syncing_ = false;
+  showCurrent();
+  if (Click) raise([this, previous] {
+    if (Click) Click(previous);
+  });
+}
+
+void TabControl::clickTab(int t) {
+  if (t < 0 || t >= Tabs()) invalidValue();
+  if (!Enabled() || !enabled_[size_t(t)]) return;
+  changeTo(t);
+}
+
+QString TabControl::TabCaption(int t) const {
+  if (t < 0 || t >= Tabs()) invalidValue();
+  return captions_[size_t(t)];
+}
+
+void TabControl::setTabCaption(int t, const QString& caption) {
+  if (t < 0 || t >= Tabs()) invalidValue();
+  captions_[size_t(t)] = caption;
+  // "&" marks an access key, as in other captions.
+  bar_->setTabText(t, caption);
+}
+
+bool TabControl::TabEnabled(int t) const {
+  if (t < 0 || t >= Tabs()) invalidValue();
+  return enabled_[size_t(t)];
+}
+
+void TabControl::setTabEnabled(int t, bool e) {
+  if (t < 0 || t >= Tabs()) invalidValue();
+  enabled_[size_t(t)] = e;
+  bar_->setTabEnabled(t, e);
+}
+
+void TabControl::setTabHeight(float twips) {
+  if (twips < 0) invalidValue();
+  tabHeight_ = twips;
+  relayout();
+}
+
+void TabControl::setTabsPerRow(int n) {
+  if (n < 1) invalidValue();
+  tabsPerRow_ = n;
+  relayout();
+}
+
+TabPage* TabControl::page(int t) {
+  if (t < 0 || t >= Tabs()) invalidValue();
+  return pages_[size_t(t)].get();
+}
+
+void TabControl::moveToTab(Control& c, int tab) {
+  if (tab == -1) tab = tab_;
+  TabPage* p = page(tab);
+  QWidget* w = c.widget();
+  if (!w) return;
+  w->setParent(p->widget_);
+  c.Move(c.Left(), c.Top(), c.Width(), c.Height());
+  w->setVisible(c.Visible());
+  w->raise();
+}
+
+void TabControl::showCurrent() {
+  for (auto& p : pages_) {
+    p->widget_->setVisible(p->tab_ == tab_);
+    if (p->tab_ == tab_) p->widget_->raise();
+  }
+  bar_->raise();
+}
+
+void TabControl::applyGeometry() {
+  Control::applyGeometry();
+  relayout();
+}
+
+void TabControl::applyFont() {
+  Control::applyFont();
+  relayout();
+}
+
+void TabControl::applyColors() {
+  Control::applyColors();
+  if (panel_ && widget()) panel_->setPalette(widget()->palette());
+}
+
+void TabControl::relayout() {
+  QWidget* w = widget();
+  if (!w || !bar_) return;
+  const int width = w->width(), height = w->height();
+  const int th = std::min(height, px(tabHeight_));
+  bar_->setGeometry(0, 0, width, th);
+  panel_->setGeometry(0, th, width, std::max(0, height - th));
+  for (auto& p : pages_) {
+    p->widget_->setGeometry(0, 0, width, height);
+    p->widget_->setMask(QRegion(0, th, width, std::max(1, height - th)));
+  }
+  showCurrent();
+}
+
+}  // namespace ui

@@ -1,0 +1,88 @@
+// Form lifecycle: load on touch, unload with Cancel, fresh instances, the end
+// of the program with the last form, End.
+#include <gtest/gtest.h>
+
+#include "platform/ui/dialogs.h"
+#include "platform/ui/errors.h"
+#include "platform/ui/form.h"
+#include "ui_test_support.h"
+
+namespace {
+
+int g_loads = 0;
+int g_unloads = 0;
+
+class frmAa : public ui::Form {
+ public:
+  frmAa() : ui::Form("frmAa") {}
+  void Form_Load() override {
+    ++g_loads;
+    loadedHere = true;
+  }
+  void Form_Unload(int& Cancel) override {
+    ++g_unloads;
+    Cancel = cancelUnload ? 1 : 0;
+  }
+  bool loadedHere = false;
+  bool cancelUnload = false;
+  int value = 0;
+};
+
+class frmBb : public ui::Form {
+ public:
+  frmBb() : ui::Form("frmBb") {}
+};
+
+class FormLifecycle : public UiTest {};
+
+TEST_F(FormLifecycle, TouchLoadsOnceAndUnloadGivesAFreshInstance) {
+  g_loads = g_unloads = 0;
+  EXPECT_EQ(ui::loadedForm<frmAa>(), nullptr);
+  frmAa& a = ui::form<frmAa>();
+  EXPECT_TRUE(a.loadedHere);
+  EXPECT_EQ(&ui::form<frmAa>(), &a);
+  EXPECT_EQ(g_loads, 1);
+  a.value = 42;
+  ui::form<frmBb>();  // keeps the program alive
+  ui::Unload(a);
+  EXPECT_EQ(g_unloads, 1);
+  EXPECT_EQ(ui::loadedForm<frmAa>(), nullptr);
+  EXPECT_FALSE(exits.called());
+  ui::flushUnloadedForms();
+  frmAa& b = ui::form<frmAa>();
+  EXPECT_EQ(g_loads, 2);
+  EXPECT_EQ(b.value, 0);
+}
+
+TEST_F(FormLifecycle, CancelKeepsTheFormLoaded) {
+  frmAa& a = ui::form<frmAa>();
+  a.cancelUnload = true;
+  EXPECT_FALSE(ui::UnloadForm(a));
+  EXPECT_EQ(ui::loadedForm<frmAa>(), &a);
+  a.cancelUnload = false;
+  EXPECT_TRUE(ui::UnloadForm(a));
+  EXPECT_EQ(ui::loadedForm<frmAa>(), nullptr);
+}
+
+TEST_F(FormLifecycle, LastFormUnloadedEndsTheProgram) {
+  frmAa& a = ui::form<frmAa>();
+  frmBb& b = ui::form<frmBb>();
+  ui::Unload(a);
+  EXPECT_FALSE(exits.called());
+  ui::Unload(b);
+  ASSERT_EQ(exits.reasons.size(), 1u);
+  EXPECT_EQ(exits.reasons[0], ui::ExitReason::LastFormUnloaded);
+}
+
+TEST_F(FormLifecycle, EndForgetsEveryFormWithoutFormUnload) {
+  g_unloads = 0;
+  ui::form<frmAa>();
+  ui::form<frmBb>();
+  ui::End();
+  EXPECT_EQ(g_unloads, 0);
+  EXPECT_TRUE(ui::Forms().empty());
+  ASSERT_EQ(exits.reasons.size(), 1u);
+  EXPECT_EQ(exits.reasons[0], ui::ExitReason::End);
+}
+
+}  // namespace
