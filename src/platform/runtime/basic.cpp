@@ -206,6 +206,27 @@ std::optional<double> ParseNumber(const QString& text) {
   return parseDecimal(buf);
 }
 
+std::optional<int32_t> ParseWholeNumber(const QString& text) {
+  const QString s = text.trimmed();
+  if (s.isEmpty()) return std::nullopt;
+  int i = 0;
+  bool negative = false;
+  if (s[0] == u'+' || s[0] == u'-') {
+    negative = s[0] == u'-';
+    ++i;
+  }
+  if (i >= s.size()) return std::nullopt;
+  int64_t v = 0;
+  for (; i < s.size(); ++i) {
+    if (!isDigit(s[i])) return std::nullopt;
+    v = v * 10 + (s[i].unicode() - u'0');
+    if (v > 2147483648LL) return std::nullopt;
+  }
+  if (negative) v = -v;
+  if (v > 2147483647LL) return std::nullopt;
+  return static_cast<int32_t>(v);
+}
+
 double RoundHalfEven(double d) {
   if (!std::isfinite(d)) return d;
   const double f = std::floor(d);

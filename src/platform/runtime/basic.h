@@ -27,6 +27,11 @@ double Val(const QString& s);
 // exponent, or "&H"/"&O" forms. Returns nothing when the text is no number.
 std::optional<double> ParseNumber(const QString& s);
 
+// A whole number written in decimal digits (blanks around it and a sign
+// allowed; no point, exponent, commas or "&H"), within 32 bits; nothing
+// otherwise. For boxes that take only whole numbers.
+std::optional<int32_t> ParseWholeNumber(const QString& s);
+
 // Rounds to the nearest whole number, halves to the even neighbour (the
 // classic CInt/CLng/banker's rounding): 2.5 -> 2, 3.5 -> 4, -2.5 -> -2.
 double RoundHalfEven(double d);

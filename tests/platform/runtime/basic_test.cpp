@@ -77,6 +77,16 @@ TEST(ParseNumber, AcceptsOnlyAWholeNumberText) {
     EXPECT_FALSE(ParseNumber(bad).has_value()) << bad;
 }
 
+TEST(ParseWholeNumber, OnlyDecimalDigitsWithinThirtyTwoBits) {
+  EXPECT_EQ(ParseWholeNumber(" 7 "), 7);
+  EXPECT_EQ(ParseWholeNumber("-12"), -12);
+  EXPECT_EQ(ParseWholeNumber("+3"), 3);
+  EXPECT_EQ(ParseWholeNumber("2147483647"), 2147483647);
+  EXPECT_EQ(ParseWholeNumber("-2147483648"), -2147483647 - 1);
+  for (const char* bad : {"", "-", "1.0", "1e3", "1,000", "&H10", "12a", "2147483648", "1 2", "99999999999999"})
+    EXPECT_FALSE(ParseWholeNumber(bad).has_value()) << bad;
+}
+
 TEST(CIntCLng, RoundHalvesToEvenAndOverflowAtTheLimits) {
   struct Case {
     double in;
