@@ -41,7 +41,10 @@ Variant::Variant(int64_t l) {
     v_ = static_cast<double>(l);
 }
 
-Variant::Variant(const QDateTime& dt) : v_(ToSerial(dt)) {}
+Variant::Variant(const QDateTime& dt) {
+  if (dt.isValid()) v_ = ToSerial(dt);
+  else v_ = NullTag{};
+}
 
 Variant::Kind Variant::kind() const {
   switch (v_.index()) {

@@ -74,7 +74,7 @@ class Variant {
   Variant(float f) : v_(f) {}
   Variant(double d) : v_(d) {}
   Variant(DateSerial d) : v_(d) {}
-  Variant(const QDateTime& dt);  // stored as Date
+  Variant(const QDateTime& dt);  // stored as Date; an invalid QDateTime is Null
   Variant(const QString& s) : v_(s) {}
   Variant(const char* utf8) : v_(QString::fromUtf8(utf8)) {}
   Variant(const QByteArray& bytes) : v_(bytes) {}

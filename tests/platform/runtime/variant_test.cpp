@@ -31,6 +31,7 @@ TEST(Variant, KindsOfTheConstructors) {
   EXPECT_EQ(Variant(1.5).kind(), Variant::Kind::Double);
   EXPECT_EQ(Variant(DateSerial{1}).kind(), Variant::Kind::Date);
   EXPECT_EQ(Variant(QDateTime(QDate(2003, 10, 1), QTime(0, 0))).kind(), Variant::Kind::Date);
+  EXPECT_EQ(Variant(QDateTime()).kind(), Variant::Kind::Null);
   EXPECT_EQ(Variant("x").kind(), Variant::Kind::String);
   EXPECT_EQ(Variant(QByteArray("x")).kind(), Variant::Kind::Bytes);
   EXPECT_EQ(Variant(int64_t(1) << 40).toDouble(), 1099511627776.0);
