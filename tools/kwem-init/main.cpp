@@ -2,7 +2,7 @@
 // "s1.ico" beside it) at the path given on the command line.
 #include "builder.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QString>
 
 #include <cstdio>
@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
   // No display is needed: everything is drawn into images.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() != 2 || args.at(1).startsWith(QLatin1Char('-'))) {
     std::fprintf(stderr, "usage: kwem-init <path-to-new-kwem.mdb>\n");
