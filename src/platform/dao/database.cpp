@@ -1,0 +1,517 @@
+// Database files, connections, statements, errors and the Jet functions.
+#include "platform/dao/internal.h"
+
+#include "platform/runtime/basic.h"
+#include "platform/runtime/datetime.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace dao {
+
+void RaiseItemNotFound(const QString& what) {
+  detail::Raise(kErrItemNotFound, QStringLiteral("在此集合中找不到项目。(%1)").arg(what));
+}
+
+QString Bracket(const QString& name) {
+  QString n = name;
+  n.replace(QLatin1String("]"), QLatin1String("]]"));
+  return QLatin1Char('[') + n + QLatin1Char(']');
+}
+
+namespace detail {
+
+void Raise(int number, const QString& message) { throw DaoError(number, message); }
+
+void RaiseSqlite(sqlite3* db, int rc, const QString& sql) {
+  const int primary = rc & 0xff;
+  const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+  auto after = [&](const char* prefix) { return msg.mid(static_cast<int>(qstrlen(prefix))).trimmed(); };
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+    Raise(kErrLocked, QStringLiteral("无法更新；当前被别的用户锁定。"));
+  if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+    Raise(kErrUnrecognizedFormat, QStringLiteral("不可识别的数据库格式。"));
+  if (primary == SQLITE_READONLY) Raise(kErrReadOnly, QStringLiteral("不能更新。数据库或对象为只读。"));
+  if (primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN)
+    Raise(3043, QStringLiteral("磁盘或网络错误。"));
+  if (primary == SQLITE_TOOBIG) Raise(3035, QStringLiteral("系统资源不足。"));
+  if (msg.startsWith(QLatin1String("no such table:")))
+    Raise(kErrNoSuchTable, QStringLiteral("找不到输入表或查询“%1”。").arg(after("no such table:")));
+  if (msg.startsWith(QLatin1String("no such column:")))
+    Raise(kErrTooFewParameters, QStringLiteral("参数不足，期待是 1。(%1)").arg(after("no such column:")));
+  if (msg.startsWith(QLatin1String("no such function:")))
+    Raise(3085, QStringLiteral("表达式中未定义函数“%1”。").arg(after("no such function:")));
+  if (msg.startsWith(QLatin1String("table ")) && msg.endsWith(QLatin1String(" already exists"))) {
+    QString name = msg.mid(6, msg.size() - 6 - 15);
+    Raise(kErrTableExists, QStringLiteral("表“%1”已存在。").arg(name.remove(QLatin1Char('"'))));
+  }
+  if (msg.contains(QLatin1String("syntax error")) || msg.contains(QLatin1String("unrecognized token")) ||
+      msg.contains(QLatin1String("incomplete input")))
+    Raise(kErrSyntax, QStringLiteral("查询表达式“%1”中有语法错误。").arg(sql));
+  Raise(3000, QStringLiteral("数据库操作失败：%1").arg(msg));
+}
+
+// ---- Stmt ----------------------------------------------------------------------------
+
+Stmt::Stmt(sqlite3* db, const QString& sql) : db_(db), sql_(sql) {
+  const QByteArray u = sql.toUtf8();
+  const int rc = sqlite3_prepare_v2(db, u.constData(), u.size(), &st_, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(st_);
+    st_ = nullptr;
+    RaiseSqlite(db, rc, sql);
+  }
+  if (!st_) Raise(kErrSyntax, QStringLiteral("查询表达式“%1”中有语法错误。").arg(sql));
+}
+
+Stmt::~Stmt() { sqlite3_finalize(st_); }
+
+bool Stmt::Step() {
+  const int rc = sqlite3_step(st_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  const int err = sqlite3_extended_errcode(db_);
+  sqlite3_reset(st_);
+  RaiseSqlite(db_, err ? err : rc, sql_);
+}
+
+// ---- Connection ------------------------------------------------------------------------
+
+Connection::~Connection() {
+  CloseOpenBlobOf(this);
+  sqlite3_close_v2(db);
+}
+
+void Connection::Exec(const QString& sql) {
+  Stmt st(db, sql);
+  while (st.Step()) {
+  }
+}
+
+std::optional<std::pair<QString, std::vector<Column>>> Connection::TableSchema(const QString& table) {
+  Stmt find(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+  const QByteArray t = table.toUtf8();
+  sqlite3_bind_text(find.get(), 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+  if (!find.Step()) return std::nullopt;
+  const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(find.get(), 0)));
+  Stmt info(db, QStringLiteral("PRAGMA table_info(%1)").arg(Quote(name)));
+  std::vector<Column> physical;
+  while (info.Step()) {
+    Column c;
+    c.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1)));
+    c.jet = ParseJetType(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 2))));
+    physical.push_back(c);
+  }
+  // Field order: fields stored behind the others with their position take
+  // that position back; the rest fill the remaining places in stored order.
+  const int n = static_cast<int>(physical.size());
+  std::vector<int> slot(n, -1);
+  std::vector<bool> placed(n, false);
+  for (int i = 0; i < n; ++i) {
+    const int p = physical[i].jet.position;
+    if (p >= 0 && p < n && slot[p] < 0) {
+      slot[p] = i;
+      placed[i] = true;
+    }
+  }
+  int next = 0;
+  for (int i = 0; i < n; ++i) {
+    if (placed[i]) continue;
+    while (slot[next] >= 0) ++next;
+    slot[next] = i;
+  }
+  std::vector<Column> cols;
+  cols.reserve(n);
+  for (int i = 0; i < n; ++i) cols.push_back(physical[slot[i]]);
+  return std::make_pair(name, cols);
+}
+
+// ---- Jet functions ------------------------------------------------------------------
+
+namespace {
+
+QString argText(sqlite3_value* v) {
+  const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  return QString::fromUtf8(p, sqlite3_value_bytes(v));
+}
+
+void resultText(sqlite3_context* ctx, const QString& s) {
+  const QByteArray u = s.toUtf8();
+  sqlite3_result_text(ctx, u.constData(), u.size(), SQLITE_TRANSIENT);
+}
+
+bool anyNull(int argc, sqlite3_value** argv) {
+  for (int i = 0; i < argc; ++i)
+    if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
+  return false;
+}
+
+std::optional<double> argSerial(sqlite3_value* v) {
+  const int t = sqlite3_value_type(v);
+  if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return sqlite3_value_double(v);
+  if (t == SQLITE_TEXT) {
+    if (auto d = ParseStoredDate(argText(v))) return d->value;
+  }
+  return std::nullopt;
+}
+
+#define JET_FN(name) void name(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+
+// InStr([start,] text, find): 1-based, letter case ignored (text compare)
+JET_FN(fnInstr) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  int start = 1;
+  int a = 0;
+  if (argc == 3) {
+    start = sqlite3_value_int(argv[0]);
+    a = 1;
+  }
+  if (start < 1) return sqlite3_result_error(ctx, "InStr start", -1);
+  const QString s = argText(argv[a]);
+  const QString f = argText(argv[a + 1]);
+  if (start > s.size() + 1) return sqlite3_result_int(ctx, 0);
+  if (f.isEmpty()) return sqlite3_result_int(ctx, start);
+  sqlite3_result_int(ctx, static_cast<int>(s.indexOf(f, start - 1, Qt::CaseInsensitive)) + 1);
+}
+JET_FN(fnLcase) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  resultText(ctx, argText(argv[0]).toLower());
+}
+JET_FN(fnUcase) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  resultText(ctx, argText(argv[0]).toUpper());
+}
+JET_FN(fnLeft) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  resultText(ctx, argText(argv[0]).left(std::max(0, sqlite3_value_int(argv[1]))));
+}
+JET_FN(fnRight) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  resultText(ctx, argText(argv[0]).right(std::max(0, sqlite3_value_int(argv[1]))));
+}
+JET_FN(fnMid) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  const QString s = argText(argv[0]);
+  const int start = std::max(1, sqlite3_value_int(argv[1]));
+  if (argc == 3) resultText(ctx, s.mid(start - 1, std::max(0, sqlite3_value_int(argv[2]))));
+  else resultText(ctx, s.mid(start - 1));
+}
+JET_FN(fnLen) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  if (sqlite3_value_type(argv[0]) == SQLITE_BLOB) return sqlite3_result_int(ctx, sqlite3_value_bytes(argv[0]));
+  sqlite3_result_int(ctx, static_cast<int>(argText(argv[0]).size()));
+}
+JET_FN(fnTrim) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  resultText(ctx, rt::Trim(argText(argv[0])));
+}
+JET_FN(fnLtrim) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  resultText(ctx, rt::LTrim(argText(argv[0])));
+}
+JET_FN(fnRtrim) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  resultText(ctx, rt::RTrim(argText(argv[0])));
+}
+// DateValue(x): the date part, in the stored date form (comparable with # literals)
+JET_FN(fnDatevalue) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  const auto d = argSerial(argv[0]);
+  if (!d) return sqlite3_result_null(ctx);
+  resultText(ctx, DateStoreText(rt::DateSerial{std::trunc(*d)}));
+}
+JET_FN(fnCdate) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  const auto d = argSerial(argv[0]);
+  if (!d) return sqlite3_result_null(ctx);
+  resultText(ctx, DateStoreText(rt::DateSerial{*d}));
+}
+template <int Part>
+JET_FN(fnDatePart) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  const auto d = argSerial(argv[0]);
+  if (!d) return sqlite3_result_null(ctx);
+  const QDate date = rt::DateOfSerial(rt::DateSerial{*d});
+  const QTime time = rt::TimeOfSerial(rt::DateSerial{*d});
+  const int v = Part == 0 ? date.year() : Part == 1 ? date.month() : Part == 2 ? date.day()
+              : Part == 3 ? time.hour() : Part == 4 ? time.minute() : time.second();
+  sqlite3_result_int(ctx, v);
+}
+JET_FN(fnVal) {
+  if (anyNull(argc, argv)) return sqlite3_result_double(ctx, 0);
+  const int t = sqlite3_value_type(argv[0]);
+  if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return sqlite3_result_value(ctx, argv[0]);
+  try {
+    sqlite3_result_double(ctx, rt::Val(argText(argv[0])));
+  } catch (...) {
+    sqlite3_result_error(ctx, "Val", -1);
+  }
+}
+JET_FN(fnCstr) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  const int t = sqlite3_value_type(argv[0]);
+  if (t == SQLITE_FLOAT) return resultText(ctx, rt::NumberText(sqlite3_value_double(argv[0])));
+  resultText(ctx, argText(argv[0]));
+}
+JET_FN(fnClng) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  const int t = sqlite3_value_type(argv[0]);
+  std::optional<double> d;
+  if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) d = sqlite3_value_double(argv[0]);
+  else d = rt::ParseNumber(argText(argv[0]));
+  if (!d) return sqlite3_result_error(ctx, "CLng", -1);
+  sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(rt::RoundHalfEven(*d)));
+}
+JET_FN(fnCdbl) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  const int t = sqlite3_value_type(argv[0]);
+  std::optional<double> d;
+  if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) d = sqlite3_value_double(argv[0]);
+  else d = rt::ParseNumber(argText(argv[0]));
+  if (!d) return sqlite3_result_error(ctx, "CDbl", -1);
+  sqlite3_result_double(ctx, *d);
+}
+JET_FN(fnInt) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  sqlite3_result_double(ctx, std::floor(sqlite3_value_double(argv[0])));
+}
+JET_FN(fnFix) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  sqlite3_result_double(ctx, std::trunc(sqlite3_value_double(argv[0])));
+}
+JET_FN(fnNz) {
+  if (sqlite3_value_type(argv[0]) != SQLITE_NULL) return sqlite3_result_value(ctx, argv[0]);
+  if (argc == 2) return sqlite3_result_value(ctx, argv[1]);
+  resultText(ctx, QString());
+}
+JET_FN(fnNow) { resultText(ctx, DateStoreText(rt::ToSerial(QDateTime::currentDateTime()))); }
+JET_FN(fnDate) { resultText(ctx, DateStoreText(rt::ToSerial(QDate::currentDate()))); }
+JET_FN(fnSpace) { resultText(ctx, QString(std::max(0, sqlite3_value_int(argv[0])), QLatin1Char(' '))); }
+JET_FN(fnString) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  const QString c = argText(argv[1]);
+  resultText(ctx, c.isEmpty() ? QString() : QString(std::max(0, sqlite3_value_int(argv[0])), c[0]));
+}
+JET_FN(fnAsc) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  const QString s = argText(argv[0]);
+  if (s.isEmpty()) return sqlite3_result_error(ctx, "Asc", -1);
+  sqlite3_result_int(ctx, s[0].unicode());
+}
+JET_FN(fnChr) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  resultText(ctx, QString(QChar(static_cast<char16_t>(sqlite3_value_int(argv[0])))));
+}
+
+// Like with the engine's wildcards: * any run, ? one character, # one digit,
+// [abc], [a-z], [!abc] one character of (not of) a set; letter case ignored.
+bool likeMatch(const QString& p, int pi, const QString& s, int si) {
+  while (pi < p.size()) {
+    const QChar c = p[pi];
+    if (c == QLatin1Char('*')) {
+      while (pi < p.size() && p[pi] == QLatin1Char('*')) ++pi;
+      if (pi == p.size()) return true;
+      for (int k = si; k <= s.size(); ++k)
+        if (likeMatch(p, pi, s, k)) return true;
+      return false;
+    }
+    if (si >= s.size()) return false;
+    if (c == QLatin1Char('?')) {
+      ++pi;
+      ++si;
+    } else if (c == QLatin1Char('#')) {
+      if (!s[si].isDigit()) return false;
+      ++pi;
+      ++si;
+    } else if (c == QLatin1Char('[')) {
+      const int close = p.indexOf(QLatin1Char(']'), pi + 1);
+      if (close < 0) {  // an unclosed bracket is itself
+        if (s[si] != c) return false;
+        ++pi;
+        ++si;
+        continue;
+      }
+      QString set = p.mid(pi + 1, close - pi - 1);
+      bool negate = false;
+      if (set.startsWith(QLatin1Char('!'))) {
+        negate = true;
+        set = set.mid(1);
+      }
+      const QChar ch = s[si].toLower();
+      bool in = false;
+      for (int k = 0; k < set.size(); ++k) {
+        if (k + 2 < set.size() && set[k + 1] == QLatin1Char('-')) {
+          if (ch >= set[k].toLower() && ch <= set[k + 2].toLower()) in = true;
+          k += 2;
+        } else if (set[k].toLower() == ch) {
+          in = true;
+        }
+      }
+      if (in == negate) return false;
+      pi = close + 1;
+      ++si;
+    } else {
+      if (c.toLower() != s[si].toLower()) return false;
+      ++pi;
+      ++si;
+    }
+  }
+  return si == s.size();
+}
+
+// SQLite calls like(pattern, text) for "text LIKE pattern".
+JET_FN(fnLike) {
+  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+  sqlite3_result_int(ctx, likeMatch(argText(argv[0]), 0, argText(argv[1]), 0) ? 1 : 0);
+}
+
+#undef JET_FN
+
+}  // namespace
+
+void RegisterFunctions(sqlite3* db) {
+  struct Fn {
+    const char* name;
+    int args;
+    void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    bool deterministic;
+  };
+  const Fn fns[] = {
+      {"jet_instr", 2, fnInstr, true},       {"jet_instr", 3, fnInstr, true},
+      {"jet_lcase", 1, fnLcase, true},       {"jet_ucase", 1, fnUcase, true},
+      {"jet_left", 2, fnLeft, true},         {"jet_right", 2, fnRight, true},
+      {"jet_mid", 2, fnMid, true},           {"jet_mid", 3, fnMid, true},
+      {"jet_len", 1, fnLen, true},           {"jet_trim", 1, fnTrim, true},
+      {"jet_ltrim", 1, fnLtrim, true},       {"jet_rtrim", 1, fnRtrim, true},
+      {"jet_datevalue", 1, fnDatevalue, true}, {"jet_cdate", 1, fnCdate, true},
+      {"jet_year", 1, fnDatePart<0>, true},  {"jet_month", 1, fnDatePart<1>, true},
+      {"jet_day", 1, fnDatePart<2>, true},   {"jet_hour", 1, fnDatePart<3>, true},
+      {"jet_minute", 1, fnDatePart<4>, true}, {"jet_second", 1, fnDatePart<5>, true},
+      {"jet_val", 1, fnVal, true},           {"jet_cstr", 1, fnCstr, true},
+      {"jet_clng", 1, fnClng, true},         {"jet_cint", 1, fnClng, true},
+      {"jet_cdbl", 1, fnCdbl, true},         {"jet_int", 1, fnInt, true},
+      {"jet_fix", 1, fnFix, true},           {"jet_nz", 1, fnNz, true},
+      {"jet_nz", 2, fnNz, true},             {"jet_now", 0, fnNow, false},
+      {"jet_date", 0, fnDate, false},        {"jet_space", 1, fnSpace, true},
+      {"jet_string", 2, fnString, true},     {"jet_asc", 1, fnAsc, true},
+      {"jet_chr", 1, fnChr, true},           {"like", 2, fnLike, true},
+  };
+  for (const Fn& f : fns)
+    sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0),
+                               nullptr, f.fn, nullptr, nullptr, nullptr);
+}
+
+namespace {
+
+std::shared_ptr<Connection> connect(const QString& path, int flags) {
+  auto c = std::make_shared<Connection>();
+  c->path = path;
+  const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c->db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    if (!c->db) Raise(3043, QStringLiteral("磁盘或网络错误。"));
+    const int err = sqlite3_extended_errcode(c->db);
+    if ((err & 0xff) == SQLITE_NOTADB)
+      Raise(kErrUnrecognizedFormat, QStringLiteral("不可识别的数据库格式“%1”。").arg(path));
+    Raise(kErrFileNotFound, QStringLiteral("找不到文件“%1”。").arg(path));
+  }
+  sqlite3_extended_result_codes(c->db, 1);
+  sqlite3_busy_timeout(c->db, 5000);
+  // Reading the schema tells a database from any other file.
+  try {
+    c->Exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+  } catch (const DaoError& e) {
+    if (e.number() == kErrLocked) throw;
+    Raise(kErrUnrecognizedFormat, QStringLiteral("不可识别的数据库格式“%1”。").arg(path));
+  }
+  try {
+    c->Exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+  } catch (const DaoError&) {
+    // another connection holds the file; it already runs with the rollback journal
+  }
+  RegisterFunctions(c->db);
+  return c;
+}
+
+}  // namespace
+
+}  // namespace detail
+
+using namespace detail;
+
+Database OpenDatabase(const QString& path) {
+  const QFileInfo fi(path);
+  if (!fi.exists() || fi.isDir()) Raise(kErrFileNotFound, QStringLiteral("找不到文件“%1”。").arg(path));
+  // An empty file is no database (SQLite would take it for an empty one and
+  // write into it).
+  if (fi.size() == 0) Raise(kErrUnrecognizedFormat, QStringLiteral("不可识别的数据库格式“%1”。").arg(path));
+  return Database(connect(fi.absoluteFilePath(), SQLITE_OPEN_READWRITE));
+}
+
+Database CreateDatabase(const QString& path) {
+  const QFileInfo fi(path);
+  if (fi.exists()) Raise(kErrDatabaseExists, QStringLiteral("数据库已经存在。(%1)").arg(path));
+  auto c = connect(fi.absoluteFilePath(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  // write the file header now, so the new file is a database at once
+  c->Exec(QStringLiteral("PRAGMA application_id = 1364349505"));
+  return Database(c);
+}
+
+detail::Connection& Database::conn() const {
+  if (!conn_) Raise(kErrObjectInvalid, QStringLiteral("对象无效或不再设置。"));
+  return *conn_;
+}
+
+QString Database::Name() const { return conn().path; }
+
+void Database::Execute(const QString& sql, const QList<rt::Variant>& params) const {
+  Connection& c = conn();
+  const QList<Token> toks = Tokenize(sql);
+  if (IsSelect(toks)) Raise(3065, QStringLiteral("不能执行选择查询。"));
+  const QString s = TranslateSql(sql);
+  CloseOpenBlob();
+  Stmt st(c.db, s);
+  BindParams(c.db, st.get(), params, s);
+  while (st.Step()) {
+  }
+  c.lastChanges = sqlite3_changes(c.db);
+}
+
+int Database::RecordsAffected() const { return conn().lastChanges; }
+
+TableDefList Database::TableDefs() const {
+  Connection& c = conn();
+  TableDefList list;
+  QStringList names;
+  {
+    Stmt st(c.db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                 "substr(name, 1, 7) <> 'sqlite_' ORDER BY rowid"));
+    while (st.Step()) names.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0))));
+  }
+  for (const QString& n : names) {
+    const auto schema = c.TableSchema(n);
+    if (!schema) continue;
+    NamedList<FieldDef> fields;
+    for (const Column& col : schema->second) fields.append(FieldDef(col.name, col.jet.type, col.jet.size));
+    list.append(TableDef(schema->first, fields));
+  }
+  return list;
+}
+
+void Database::BeginTrans() const {
+  CloseOpenBlob();
+  conn().Exec(QStringLiteral("BEGIN"));
+}
+void Database::CommitTrans() const {
+  CloseOpenBlob();
+  conn().Exec(QStringLiteral("COMMIT"));
+}
+void Database::Rollback() const {
+  CloseOpenBlob();
+  conn().Exec(QStringLiteral("ROLLBACK"));
+}
+
+}  // namespace dao

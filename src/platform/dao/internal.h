@@ -1,0 +1,127 @@
+// Pieces shared by the database layer's source files: the connection, the
+// Jet field types as kept in the SQLite schema, value conversions, the
+// statement translator and error helpers.
+#pragma once
+
+#include "platform/dao/dao.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace dao::detail {
+
+// ---- Errors ------------------------------------------------------------------
+
+[[noreturn]] void Raise(int number, const QString& message);
+// Turns an SQLite failure into the engine's error (no such table 3078,
+// locked 3260, not a database 3343, ...). `sql` is shown with syntax errors.
+[[noreturn]] void RaiseSqlite(sqlite3* db, int rc, const QString& sql = QString());
+
+// ---- Field types ---------------------------------------------------------------
+
+struct JetType {
+  int type = dbText;
+  int size = 0;
+  int position = -1;  // logical position kept in a LONGBINARY(k) declaration, -1 when none
+};
+
+// The Jet type of an SQLite column declaration ("TEXT(10)", "LONG",
+// "LONGBINARY(5)", "MEMO", ...). Declarations of other origin are read by
+// SQLite's affinity rules.
+JetType ParseJetType(const QString& declared);
+// The declaration written into the SQLite schema for a Jet type.
+QString DeclareJetType(int type, int size);
+// The size DAO reports for a type (TEXT uses its declared length).
+int DefaultSize(int type);
+
+// ---- Values ------------------------------------------------------------------------
+
+// A value converted for storing in a field of `type`, as the engine converts
+// on assignment (errors 3421, 3349). Null stays Null; Empty becomes Null.
+rt::Variant ConvertForField(const rt::Variant& v, int type);
+// Binds a value converted by ConvertForField. Byte arrays are bound without
+// a copy: the variant must outlive the statement step.
+void BindStored(sqlite3_stmt* st, int index, const rt::Variant& v, int type);
+// Binds a query parameter by its own kind.
+void BindParam(sqlite3_stmt* st, int index, const rt::Variant& v);
+void BindParams(sqlite3* db, sqlite3_stmt* st, const QList<rt::Variant>& params, const QString& sql);
+// A column of the current result row as a value of a field of `type`.
+rt::Variant ReadStored(sqlite3_stmt* st, int col, int type);
+// "YYYY-MM-DD HH:MM:SS" for a date serial, and back.
+QString DateStoreText(rt::DateSerial d);
+std::optional<rt::DateSerial> ParseStoredDate(const QString& s);
+
+// ---- Statement translation ----------------------------------------------------
+
+struct Token {
+  enum Kind { Space, Ident, Name, String, Number, Date, Param, Op, LParen, RParen, Comma, Dot, Star, End };
+  Kind kind = End;
+  QString text;  // source text (Name: the name without brackets; String: the value)
+};
+
+QList<Token> Tokenize(const QString& jet);
+// Jet expression/statement tokens [from, to) as SQLite text.
+QString TranslateTokens(const QList<Token>& toks, int from, int to);
+// An SQLite identifier in double quotes.
+QString Quote(const QString& name);
+
+// A SELECT on one table that a dynaset can follow by row id.
+struct SimpleSelect {
+  QString table;
+  QStringList fields;  // empty: all fields
+  QString where;       // SQLite text, may be empty
+  QString orderBy;     // SQLite text, may be empty
+};
+std::optional<SimpleSelect> AnalyzeSelect(const QList<Token>& toks);
+bool IsSelect(const QList<Token>& toks);
+
+// ---- Connection -------------------------------------------------------------------
+
+struct Column {
+  QString name;  // as in the schema
+  JetType jet;
+};
+
+struct Connection {
+  sqlite3* db = nullptr;
+  QString path;
+  int lastChanges = 0;
+  ~Connection();
+
+  // The table's real name and its fields in field order; nullopt when the
+  // database has no such table.
+  std::optional<std::pair<QString, std::vector<Column>>> TableSchema(const QString& table);
+  // Runs a statement without results.
+  void Exec(const QString& sql);
+};
+
+// Registers the Jet functions (InStr, LCase, DateValue, Like, ...) on a connection.
+void RegisterFunctions(sqlite3* db);
+
+// Prepared statement owner.
+class Stmt {
+ public:
+  Stmt(sqlite3* db, const QString& sql);
+  ~Stmt();
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+  sqlite3_stmt* get() const { return st_; }
+  bool Step();  // true for a row, false when done; errors raise
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* st_ = nullptr;
+  QString sql_;
+};
+
+// The one incremental blob handle kept open between GetChunk calls. It holds
+// a read transaction, so every write anywhere in the program closes it first.
+void CloseOpenBlob();
+void CloseOpenBlobOf(const Connection* c);
+
+}  // namespace dao::detail
