@@ -163,7 +163,7 @@ class Database {
   Recordset OpenRecordset(const QString& source, const QList<rt::Variant>& params = {}) const;
 
   // Runs a Jet statement: CREATE TABLE (types kept as declared), DROP TABLE,
-  // DELETE, INSERT, UPDATE, ALTER TABLE ... ADD COLUMN.
+  // DELETE, INSERT, UPDATE. A SELECT is error 3065.
   void Execute(const QString& sql, const QList<rt::Variant>& params = {}) const;
   int RecordsAffected() const;  // rows changed by the last Execute on this handle's connection
 

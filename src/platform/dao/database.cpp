@@ -432,6 +432,9 @@ std::shared_ptr<Connection> connect(const QString& path, int flags) {
   } catch (const DaoError&) {
     // another connection holds the file; it already runs with the rollback journal
   }
+  // Pictures are read through the memory map: no copy into the page cache
+  // and no system call per page.
+  c->Exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));
   RegisterFunctions(c->db);
   return c;
 }
@@ -455,7 +458,10 @@ Database CreateDatabase(const QString& path) {
   const QFileInfo fi(path);
   if (fi.exists()) Raise(kErrDatabaseExists, QStringLiteral("数据库已经存在。(%1)").arg(path));
   auto c = connect(fi.absoluteFilePath(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-  // write the file header now, so the new file is a database at once
+  // The default page size keeps a row's own page small: at most a few
+  // kilobytes of a picture share it, the rest lies in overflow pages that
+  // only reading the picture touches. The file header is written at once, so
+  // the new file is a database from the start.
   c->Exec(QStringLiteral("PRAGMA application_id = 1364349505"));
   return Database(c);
 }

@@ -445,15 +445,15 @@ class RecordsetImpl {
     }
     const int64_t r = currentRow();
     if (slotMatches(i, r)) return g_blob.size;
-    // length() of a blob reads its header only, not its bytes
-    Stmt q(conn->db, QStringLiteral("SELECT typeof(%1), length(%1), length(CAST(%1 AS BLOB)) FROM %2 WHERE rowid = ?")
-                         .arg(Quote(cols[i].name), Quote(table)));
+    // typeof() and length() of a blob read the row's header only, not its bytes
+    Stmt q(conn->db, QStringLiteral("SELECT typeof(%1), length(%1) FROM %2 WHERE rowid = ?").arg(Quote(cols[i].name), Quote(table)));
     sqlite3_bind_int64(q.get(), 1, r);
     if (!q.Step()) deletedRow();
     const QString kind = columnText(q.get(), 0);
     if (kind == QLatin1String("null")) return 0;
     if (kind == QLatin1String("blob")) return sqlite3_column_int64(q.get(), 1);
-    return sqlite3_column_int64(q.get(), 2);
+    // text and numbers: the length of their bytes
+    return value(i).toBytes().size();
   }
 
   // ---- editing ----
