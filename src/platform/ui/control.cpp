@@ -233,7 +233,7 @@ class ControlEventFilter : public QObject {
  private:
   bool mouse(QMouseEvent* me) {
     if (!detail::claimMouseEvent(me)) return false;
-    QWidget* cw = c_->widget_;
+    QWidget* cw = c_->eventOrigin();
     const QPointF p = cw->mapFromGlobal(me->globalPosition());
     const float x = float(c_->pixelsToUnits(p.x()));
     const float y = float(c_->pixelsToUnits(p.y()));
@@ -281,7 +281,7 @@ class ControlEventFilter : public QObject {
     Control* target = under ? detail::controlOf(under) : nullptr;
     while (target && target == c_) target = nullptr;
     if (!target || !target->widget()) return;
-    const QPointF p = target->widget()->mapFromGlobal(QPointF(global));
+    const QPointF p = target->eventOrigin()->mapFromGlobal(QPointF(global));
     detail::TopLevelEvent guard;
     Control& source = *c_;
     target->raiseDragDrop(source, float(target->pixelsToUnits(p.x())), float(target->pixelsToUnits(p.y())));
@@ -403,10 +403,10 @@ double Control::pixelsToUnits(double px) const {
 
 void Control::applyGeometry() {
   if (!widget_) return;
-  const int x = int(std::lround(unitsToPixels(left_)));
-  const int y = int(std::lround(unitsToPixels(top_)));
-  const int w = std::max(0, int(std::lround(unitsToPixels(width_))));
-  const int h = std::max(0, int(std::lround(unitsToPixels(height_))));
+  const int x = twipsToPixels(left_);
+  const int y = twipsToPixels(top_);
+  const int w = std::max(0, twipsToPixels(width_));
+  const int h = std::max(0, twipsToPixels(height_));
   widget_->setGeometry(x, y, w, h);
 }
 
@@ -451,18 +451,38 @@ void Control::applyCursor() {
   }
 }
 
-float Control::Left() const { return left_; }
-float Control::Top() const { return top_; }
-float Control::Width() const { return width_; }
-float Control::Height() const { return height_; }
-void Control::setLeft(float v) { Move(v, top_, width_, height_); }
-void Control::setTop(float v) { Move(left_, v, width_, height_); }
-void Control::setWidth(float v) { Move(left_, top_, v, height_); }
-void Control::setHeight(float v) { Move(left_, top_, width_, v); }
-void Control::Move(float l, float t) { Move(l, t, width_, height_); }
-void Control::Move(float l, float t, float w) { Move(l, t, w, height_); }
+namespace {
+float toUnits(const Container* c, float twips) {
+  const double tpu = c ? c->twipsPerUnit() : 1.0;
+  return tpu == 1.0 ? twips : float(twips / tpu);
+}
+float toTwips(const Container* c, float units) {
+  const double tpu = c ? c->twipsPerUnit() : 1.0;
+  return tpu == 1.0 ? units : float(units * tpu);
+}
+}  // namespace
+
+float Control::Left() const { return toUnits(container_, left_); }
+float Control::Top() const { return toUnits(container_, top_); }
+float Control::Width() const { return toUnits(container_, width_); }
+float Control::Height() const { return toUnits(container_, height_); }
+void Control::setLeft(float v) { setGeometryTwips(toTwips(container_, v), top_, width_, height_); }
+void Control::setTop(float v) { setGeometryTwips(left_, toTwips(container_, v), width_, height_); }
+void Control::setWidth(float v) {
+  if (v < 0) throw rt::RuntimeError(380, QStringLiteral("属性值无效"));
+  setGeometryTwips(left_, top_, toTwips(container_, v), height_);
+}
+void Control::setHeight(float v) {
+  if (v < 0) throw rt::RuntimeError(380, QStringLiteral("属性值无效"));
+  setGeometryTwips(left_, top_, width_, toTwips(container_, v));
+}
+void Control::Move(float l, float t) { setGeometryTwips(toTwips(container_, l), toTwips(container_, t), width_, height_); }
+void Control::Move(float l, float t, float w) { Move(l, t, w, Height()); }
 void Control::Move(float l, float t, float w, float h) {
   if (w < 0 || h < 0) throw rt::RuntimeError(380, QStringLiteral("属性值无效"));
+  setGeometryTwips(toTwips(container_, l), toTwips(container_, t), toTwips(container_, w), toTwips(container_, h));
+}
+void Control::setGeometryTwips(float l, float t, float w, float h) {
   left_ = l;
   top_ = t;
   width_ = w;

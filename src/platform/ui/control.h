@@ -222,9 +222,10 @@ class Control {
   void raiseKeyUp(int& keyCode, int shift);
   void raiseDragDrop(Control& source, float x, float y);
 
-  // Pixels <-> this control's container units.
-  double unitsToPixels(double v) const;
-  double pixelsToUnits(double px) const;
+  // Pixels <-> the units of this control's mouse events (its container's
+  // scale; a PictureBox's own scale).
+  virtual double unitsToPixels(double v) const;
+  virtual double pixelsToUnits(double px) const;
 
  protected:
   // A subclass constructs its widget (child of container()->containerWidget())
@@ -241,6 +242,15 @@ class Control {
   virtual void copyPropertiesFrom(const Control& other);
   // Applies geometry (after a change or a container scale change).
   virtual void applyGeometry();
+  // Geometry in twips (whatever the container's scale).
+  float leftTwips() const { return left_; }
+  float topTwips() const { return top_; }
+  float widthTwips() const { return width_; }
+  float heightTwips() const { return height_; }
+  void setGeometryTwips(float l, float t, float w, float h);
+  // The widget that mouse coordinates are measured in (the inner drawing
+  // area of a bordered picture box).
+  virtual QWidget* eventOrigin() const { return widget_; }
   // Re-applies font and colours to the widget.
   virtual void applyFont();
   virtual void applyColors();
@@ -276,7 +286,7 @@ class Control {
   QObject* filter_ = nullptr;
   QString name_;
   int index_ = -1;
-  float left_ = 0, top_ = 0, width_ = 1200, height_ = 360;  // twips
+  float left_ = 0, top_ = 0, width_ = 1200, height_ = 360;  // twips, whatever the container's scale
   bool visible_ = true;
   bool enabled_ = true;
   QString toolTip_;

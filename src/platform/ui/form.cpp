@@ -462,8 +462,21 @@ void Form::Show() {
     top_ = float((sh - h) / 2 * kTwipsPerPixel);
     window_->move((sw - w) / 2, (sh - h) / 2);
   }
+  const bool first = !shownOnce_;
   shownOnce_ = true;
   window_->show();
+  if (first && !window_->isMaximized()) {
+    // The frame is known once the window is shown: keep the outer size.
+    const QSize extra = frameExtra(window_.get());
+    if (!extra.isEmpty()) {
+      window_->resize(std::max(1, twipsToPixels(width_) - extra.width()),
+                      std::max(1, twipsToPixels(height_) - extra.height()));
+      if (startUpPosition_ == 2) {
+        const int sw = twipsToPixels(Screen::Width()), sh = twipsToPixels(Screen::Height());
+        window_->move((sw - twipsToPixels(width_)) / 2, (sh - twipsToPixels(height_)) / 2);
+      }
+    }
+  }
   if (window_->isMaximized()) setWindowState(2);
   clientResized();
   if (!wasVisible && !unloaded_) runHandler([this] { Form_Activate(); });

@@ -1,0 +1,433 @@
+#include "platform/ui/lists.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+
+#include "platform/ui/internal.h"
+
+namespace ui {
+
+namespace {
+[[noreturn]] void badIndex() { throw rt::RuntimeError(381, QStringLiteral("无效的属性数组索引")); }
+[[noreturn]] void badValue() { throw rt::RuntimeError(380, QStringLiteral("属性值无效")); }
+
+int sortedPosition(const QStringList& items, const QString& item) {
+  int i = 0;
+  while (i < items.size() && QString::compare(items[i], item, Qt::CaseInsensitive) <= 0) ++i;
+  return i;
+}
+
+QListWidget* lw(QWidget* w) { return qobject_cast<QListWidget*>(w); }
+QComboBox* cb(QWidget* w) { return qobject_cast<QComboBox*>(w); }
+}  // namespace
+
+// ---- ListBox ---------------------------------------------------------------
+
+ListBox::ListBox(Container* container) : Control(container) {
+  setDefaultColors(vbWindowBackground, vbWindowText);
+  auto* l = new QListWidget(container->containerWidget());
+  l->setUniformItemSizes(true);
+  l->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  QObject::connect(l, &QListWidget::itemSelectionChanged, [this] {
+    if (quiet()) return;
+    auto* l = lw(widget());
+    const int now = l->currentRow();
+    if (multiSelect_ == 0 && now == lastIndex_) return;
+    lastIndex_ = now;
+    detail::TopLevelEvent top;
+    raise(Click);
+  });
+  QObject::connect(l, &QListWidget::itemDoubleClicked, [this] {
+    detail::TopLevelEvent top;
+    raise(DblClick);
+  });
+  attach(l);
+  listenTo(l->viewport());
+}
+
+void ListBox::checkIndex(int index) const {
+  if (index < 0 || index >= ListCount()) badIndex();
+}
+
+void ListBox::AddItem(const QString& item, int index) {
+  auto* l = lw(widget());
+  const int n = l->count();
+  if (index > n || index < -1) badValue();
+  if (index == -1) {
+    if (sorted_) {
+      QStringList items;
+      for (int i = 0; i < n; ++i) items << l->item(i)->text();
+      index = sortedPosition(items, item);
+    } else {
+      index = n;
+    }
+  }
+  Quiet q(this);
+  auto* it = new QListWidgetItem(item);
+  it->setData(Qt::UserRole, 0);
+  l->insertItem(index, it);
+  if (lastIndex_ >= index) lastIndex_++;
+  newIndex_ = index;
+}
+
+void ListBox::RemoveItem(int index) {
+  checkIndex(index);
+  Quiet q(this);
+  auto* l = lw(widget());
+  delete l->takeItem(index);
+  if (lastIndex_ == index) {
+    lastIndex_ = -1;
+    l->setCurrentRow(-1);
+    l->clearSelection();
+  } else if (lastIndex_ > index) {
+    lastIndex_--;
+  }
+}
+
+void ListBox::Clear() {
+  Quiet q(this);
+  lw(widget())->clear();
+  lastIndex_ = -1;
+  newIndex_ = -1;
+}
+
+QString ListBox::List(int index) const {
+  auto* l = lw(widget());
+  if (index < 0 || index >= l->count()) return QString();  // the classic List() gives "" out of range
+  return l->item(index)->text();
+}
+
+void ListBox::setList(int index, const QString& text) {
+  checkIndex(index);
+  lw(widget())->item(index)->setText(text);
+}
+
+int ListBox::ListCount() const { return lw(widget())->count(); }
+
+int ListBox::ListIndex() const { return lastIndex_; }
+
+void ListBox::setListIndex(int index) {
+  if (index < -1 || index >= ListCount()) badValue();
+  auto* l = lw(widget());
+  {
+    Quiet q(this);
+    if (index == -1) {
+      l->setCurrentRow(-1);
+      l->clearSelection();
+    } else if (multiSelect_ == 0) {
+      l->setCurrentRow(index);
+    } else {
+      l->setCurrentRow(index, QItemSelectionModel::NoUpdate);
+    }
+  }
+  if (index == lastIndex_) return;
+  lastIndex_ = index;
+  raise(Click);
+}
+
+QString ListBox::Text() const { return lastIndex_ >= 0 ? List(lastIndex_) : QString(); }
+
+bool ListBox::Selected(int index) const {
+  checkIndex(index);
+  return lw(widget())->item(index)->isSelected();
+}
+
+void ListBox::setSelected(int index, bool selected) {
+  checkIndex(index);
+  auto* l = lw(widget());
+  if (multiSelect_ == 0) {
+    if (selected) setListIndex(index);
+    else if (index == lastIndex_) setListIndex(-1);
+    return;
+  }
+  if (l->item(index)->isSelected() == selected) return;
+  {
+    Quiet q(this);
+    l->item(index)->setSelected(selected);
+    l->setCurrentRow(index, QItemSelectionModel::NoUpdate);
+  }
+  lastIndex_ = index;
+  raise(Click);
+}
+
+int ListBox::SelCount() const { return int(lw(widget())->selectedItems().size()); }
+
+int32_t ListBox::ItemData(int index) const {
+  checkIndex(index);
+  return lw(widget())->item(index)->data(Qt::UserRole).toInt();
+}
+
+void ListBox::setItemData(int index, int32_t value) {
+  checkIndex(index);
+  lw(widget())->item(index)->setData(Qt::UserRole, value);
+}
+
+int ListBox::TopIndex() const {
+  auto* l = lw(widget());
+  QListWidgetItem* it = l->itemAt(2, 2);
+  return it ? l->row(it) : 0;
+}
+
+void ListBox::setTopIndex(int index) {
+  checkIndex(index);
+  auto* l = lw(widget());
+  l->scrollToItem(l->item(index), QAbstractItemView::PositionAtTop);
+}
+
+void ListBox::setMultiSelect(int m) {
+  multiSelect_ = m;
+  auto* l = lw(widget());
+  l->setSelectionMode(m == 1 ? QAbstractItemView::MultiSelection
+                      : m == 2 ? QAbstractItemView::ExtendedSelection
+                               : QAbstractItemView::SingleSelection);
+}
+
+void ListBox::setColumns(int n) {
+  columns_ = n;
+  layoutColumns();
+}
+
+void ListBox::applyGeometry() {
+  Control::applyGeometry();
+  layoutColumns();
+}
+
+void ListBox::layoutColumns() {
+  auto* l = lw(widget());
+  if (!l) return;
+  if (columns_ <= 0) {
+    l->setFlow(QListView::TopToBottom);
+    l->setWrapping(false);
+    l->setGridSize(QSize());
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    l->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    return;
+  }
+  // Snaking columns: items run down a column and on into the next one.
+  l->setViewMode(QListView::ListMode);
+  l->setFlow(QListView::TopToBottom);
+  l->setWrapping(true);
+  l->setResizeMode(QListView::Adjust);
+  l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  l->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  const int inner = std::max(1, l->viewport()->width() > 1 ? l->viewport()->width()
+                                                          : twipsToPixels(widthTwips()) - 4);
+  const int rowH = l->fontMetrics().height() + 2;
+  l->setGridSize(QSize(std::max(1, inner / columns_), rowH));
+}
+
+void ListBox::copyPropertiesFrom(const Control& other) {
+  Control::copyPropertiesFrom(other);
+  if (auto* o = dynamic_cast<const ListBox*>(&other)) {
+    sorted_ = o->sorted_;
+    setMultiSelect(o->multiSelect_);
+    setColumns(o->columns_);
+  }
+}
+
+// ---- ComboBox ----------------------------------------------------------------------
+
+ComboBox::ComboBox(Container* container) : Control(container) {
+  setDefaultColors(vbWindowBackground, vbWindowText);
+  auto* c = new QComboBox(container->containerWidget());
+  c->setEditable(true);
+  c->setInsertPolicy(QComboBox::NoInsert);
+  QObject::connect(c, &QComboBox::currentIndexChanged, [this](int i) {
+    if (quiet()) return;
+    if (i == lastIndex_) return;
+    lastIndex_ = i;
+    lastText_ = i >= 0 ? cb(widget())->itemText(i) : QString();
+    detail::TopLevelEvent top;
+    raise(Click);
+  });
+  attach(c);
+  connectEdit();
+}
+
+void ComboBox::connectEdit() {
+  auto* c = cb(widget());
+  if (QLineEdit* e = c->lineEdit()) {
+    listenTo(e);
+    QObject::connect(e, &QLineEdit::textEdited, [this](const QString& t) {
+      if (quiet() || t == lastText_) return;
+      lastText_ = t;
+      // Typed text that no longer matches the chosen item leaves it unchosen
+      // only in the box's own Text; ListIndex follows the classic rule of
+      // keeping -1 unless the text equals an item exactly.
+      auto* c = cb(widget());
+      const int match = c->findText(t, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+      lastIndex_ = match;
+      detail::TopLevelEvent top;
+      raise(Change);
+    });
+  }
+}
+
+void ComboBox::checkIndex(int index) const {
+  if (index < 0 || index >= ListCount()) badIndex();
+}
+
+void ComboBox::setStyle(int s) {
+  style_ = s;
+  auto* c = cb(widget());
+  Quiet q(this);
+  const QString keep = lastText_;
+  c->setEditable(s != 2);
+  if (s != 2) {
+    c->setInsertPolicy(QComboBox::NoInsert);
+    connectEdit();
+    c->lineEdit()->setText(keep);
+    c->lineEdit()->setReadOnly(locked_);
+  }
+}
+
+void ComboBox::setLocked(bool b) {
+  locked_ = b;
+  auto* c = cb(widget());
+  if (c->lineEdit()) c->lineEdit()->setReadOnly(b);
+}
+
+void ComboBox::AddItem(const QString& item, int index) {
+  auto* c = cb(widget());
+  const int n = c->count();
+  if (index > n || index < -1) badValue();
+  if (index == -1) {
+    if (sorted_) {
+      QStringList items;
+      for (int i = 0; i < n; ++i) items << c->itemText(i);
+      index = sortedPosition(items, item);
+    } else {
+      index = n;
+    }
+  }
+  Quiet q(this);
+  c->insertItem(index, item, 0);
+  if (lastIndex_ >= index) lastIndex_++;
+  c->setCurrentIndex(lastIndex_);
+  if (c->lineEdit()) c->lineEdit()->setText(lastText_);
+  newIndex_ = index;
+}
+
+void ComboBox::RemoveItem(int index) {
+  checkIndex(index);
+  auto* c = cb(widget());
+  Quiet q(this);
+  c->removeItem(index);
+  if (lastIndex_ == index) {
+    lastIndex_ = -1;
+    if (style_ == 2) lastText_.clear();
+  } else if (lastIndex_ > index) {
+    lastIndex_--;
+  }
+  c->setCurrentIndex(lastIndex_);
+  if (c->lineEdit()) c->lineEdit()->setText(lastText_);
+}
+
+void ComboBox::Clear() {
+  auto* c = cb(widget());
+  Quiet q(this);
+  c->clear();
+  lastIndex_ = -1;
+  newIndex_ = -1;
+  lastText_.clear();
+  if (c->lineEdit()) c->lineEdit()->clear();
+}
+
+QString ComboBox::List(int index) const {
+  auto* c = cb(widget());
+  if (index < 0 || index >= c->count()) return QString();
+  return c->itemText(index);
+}
+
+void ComboBox::setList(int index, const QString& text) {
+  checkIndex(index);
+  cb(widget())->setItemText(index, text);
+}
+
+int ComboBox::ListCount() const { return cb(widget())->count(); }
+int ComboBox::ListIndex() const { return lastIndex_; }
+
+void ComboBox::setListIndex(int index) {
+  if (index < -1 || index >= ListCount()) badValue();
+  auto* c = cb(widget());
+  const bool changed = index != lastIndex_;
+  {
+    Quiet q(this);
+    c->setCurrentIndex(index);
+    lastIndex_ = index;
+    if (index >= 0) lastText_ = c->itemText(index);
+    else if (style_ == 2) lastText_.clear();
+    if (c->lineEdit()) c->lineEdit()->setText(lastText_);
+  }
+  if (changed) raise(Click);
+}
+
+QString ComboBox::Text() const {
+  if (style_ == 2) return lastIndex_ >= 0 ? List(lastIndex_) : QString();
+  return lastText_;
+}
+
+void ComboBox::setText(const QString& t) {
+  auto* c = cb(widget());
+  if (style_ == 2) {
+    const int i = c->findText(t, Qt::MatchFixedString);
+    if (i < 0) throw rt::RuntimeError(383, QStringLiteral("Text 属性为只读"));
+    setListIndex(i);
+    return;
+  }
+  if (t == lastText_) return;
+  lastText_ = t;
+  {
+    Quiet q(this);
+    const int i = c->findText(t, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    lastIndex_ = i;
+    c->setCurrentIndex(i);
+    if (c->lineEdit()) c->lineEdit()->setText(t);
+  }
+  raise(Change);
+}
+
+int32_t ComboBox::ItemData(int index) const {
+  checkIndex(index);
+  return cb(widget())->itemData(index).toInt();
+}
+
+void ComboBox::setItemData(int index, int32_t value) {
+  checkIndex(index);
+  cb(widget())->setItemData(index, value);
+}
+
+int ComboBox::SelStart() const {
+  auto* c = cb(widget());
+  if (!c->lineEdit()) return 0;
+  return c->lineEdit()->hasSelectedText() ? c->lineEdit()->selectionStart() : c->lineEdit()->cursorPosition();
+}
+
+void ComboBox::setSelStart(int s) {
+  auto* c = cb(widget());
+  if (c->lineEdit()) c->lineEdit()->setCursorPosition(s);
+}
+
+int ComboBox::SelLength() const {
+  auto* c = cb(widget());
+  return c->lineEdit() ? int(c->lineEdit()->selectedText().size()) : 0;
+}
+
+void ComboBox::setSelLength(int n) {
+  auto* c = cb(widget());
+  if (c->lineEdit()) c->lineEdit()->setSelection(SelStart(), n);
+}
+
+void ComboBox::copyPropertiesFrom(const Control& other) {
+  Control::copyPropertiesFrom(other);
+  if (auto* o = dynamic_cast<const ComboBox*>(&other)) {
+    sorted_ = o->sorted_;
+    locked_ = o->locked_;
+    setStyle(o->style_);
+  }
+}
+
+}  // namespace ui

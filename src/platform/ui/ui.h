@@ -1,0 +1,21 @@
+// Everything a window needs from the window layer, in one include.
+#pragma once
+
+#include "platform/ui/buttons.h"
+#include "platform/ui/control.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/errors.h"
+#include "platform/ui/form.h"
+#include "platform/ui/frame.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "platform/ui/lists.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/picture.h"
+#include "platform/ui/picturebox.h"
+#include "platform/ui/render.h"
+#include "platform/ui/savejpg.h"
+#include "platform/ui/scrollbar.h"
+#include "platform/ui/shapes.h"
+#include "platform/ui/textbox.h"
+#include "platform/ui/timer.h"
