@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -76,6 +77,46 @@ void BM_FileRead(benchmark::State& state) {
   state.SetBytesProcessed(total);
 }
 BENCHMARK(BM_FileRead)->Unit(benchmark::kMillisecond);
+
+// Opening an album of 10,000 rows sorted by number, without pictures and
+// with a 32 KB picture in every row: the time should not grow with the
+// pictures' size (no picture bytes are read at open).
+struct Album {
+  QTemporaryDir dir;
+  dao::Database db;
+  explicit Album(int pictureBytes) {
+    db = dao::CreateDatabase(dir.filePath("album.mdb"));
+    db.Execute("CREATE TABLE tc01 ([序号] LONG,[编号] TEXT(10),[大小] SINGLE,[规格] TEXT(12),[日期] DATETIME,"
+               "[图片] LONGBINARY,[备注] TEXT(50))");
+    const QByteArray picture(pictureBytes, 'p');
+    db.BeginTrans();
+    dao::Recordset rs = db.OpenRecordset("tc01");
+    for (int i = 0; i < 10000; ++i) {
+      rs.AddNew();
+      rs("序号") = rt::Variant(10000 - i);
+      rs("编号") = rt::Variant(i % 3 == 0 ? "1" : "2");
+      rs("日期") = rt::Variant("2003-10-1 12:00:00");
+      rs("备注") = rt::Variant("演示图片");
+      if (pictureBytes > 0) rs("图片").AppendChunk(picture);
+      rs.Update();
+    }
+    db.CommitTrans();
+  }
+};
+
+void BM_OpenAlbum(benchmark::State& state) {
+  static std::map<int, std::unique_ptr<Album>> albums;
+  auto& album = albums[static_cast<int>(state.range(0))];
+  if (!album) album = std::make_unique<Album>(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    dao::Recordset rs = album->db.OpenRecordset("SELECT * FROM tc01 WHERE InStr(编号,'1') > 0 ORDER BY [序号]");
+    benchmark::DoNotOptimize(rs.RecordCount());
+    // the first page of 36 labels
+    for (int i = 0; i < 36 && !rs.EOF(); ++i, rs.MoveNext()) benchmark::DoNotOptimize(rs("备注").Value());
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_OpenAlbum)->Arg(0)->Arg(32768)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
