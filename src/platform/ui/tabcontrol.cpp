@@ -59,6 +59,7 @@ void TabControl::setTabs(int n) {
   while (int(pages_.size()) < n) {
     const int t = int(pages_.size());
     pages_.push_back(std::make_unique<TabPage>(this, t));
+    listenTo(pages_.back()->widget_);  // mouse over the panel's empty parts
     captions_.push_back(QStringLiteral("Tab %1").arg(t));
     enabled_.push_back(true);
     bar_->addTab(captions_.back());

@@ -1,6 +1,8 @@
 // The tab control: Click(PreviousTab) on a tab set by code or clicked, layers.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QWidget>
 
@@ -57,6 +59,16 @@ TEST_F(TabControlTest, CodeSetTabFiresClickWithThePreviousTabAndSwitchesLayers) 
   f.sstFz.widget()->findChild<QTabBar*>()->setCurrentIndex(3);
   EXPECT_EQ(f.clicks, (QStringList{"1->3"}));
   EXPECT_THROW(f.sstFz.setTab(4), rt::RuntimeError);
+
+  // MouseMove over the strip, in twips from the tab control's corner.
+  float seenX = -1, seenY = -1;
+  f.sstFz.MouseMove = [&](int, int, float x, float y) { seenX = x, seenY = y; };
+  QTabBar* strip = f.sstFz.widget()->findChild<QTabBar*>();
+  const QPointF at(30, 5);
+  QMouseEvent move(QEvent::MouseMove, at, strip->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(strip, &move);
+  EXPECT_FLOAT_EQ(seenX, 450);
+  EXPECT_FLOAT_EQ(seenY, 75);
 }
 
 }  // namespace
