@@ -531,6 +531,31 @@ TEST_F(Dao, TableDefsInCreationOrderWithJetTypes) {
   EXPECT_EQ(errorOf([&] { defs("没有"); }), dao::kErrItemNotFound);
 }
 
+TEST_F(Dao, CloneAndRequery) {
+  addRow(1, Variant("a"));
+  addRow(2, Variant("b"));
+  dao::Recordset rs = db_.OpenRecordset("SELECT * FROM tc01 WHERE 编号 <> 'z' ORDER BY [序号]");
+  dao::Recordset copy = rs.Clone();
+  copy.MoveLast();
+  EXPECT_EQ(copy("序号").Value(), Variant(int32_t{2}));
+  EXPECT_EQ(rs("序号").Value(), Variant(int32_t{1}));  // its own current row
+  db_.Execute("INSERT INTO tc01 ([序号],[编号]) VALUES (0, 'c')");
+  EXPECT_EQ(rs.RecordCount(), 2);  // the rows are fixed at open ...
+  rs.Requery();                    // ... until the query runs again
+  EXPECT_EQ(rs.RecordCount(), 3);
+  EXPECT_EQ(rs("序号").Value(), Variant(int32_t{0}));
+  dao::Recordset snap = db_.OpenRecordset("SELECT DISTINCT 编号 FROM tc01");
+  EXPECT_EQ(errorOf([&] { snap.FindFirst("编号 = 'a'"); }), dao::kErrNotSupported);
+  dao::Recordset nothing;
+  EXPECT_EQ(errorOf([&] { nothing.MoveFirst(); }), dao::kErrObjectInvalid);
+}
+
+TEST_F(Dao, ANewDatabaseWithoutTablesOpens) {
+  const QString p = dir_.filePath("new.mdb");
+  dao::CreateDatabase(p);
+  EXPECT_EQ(dao::OpenDatabase(p).TableDefs().Count(), 0);
+}
+
 TEST_F(Dao, TransactionsCommitAndRollBack) {
   db_.BeginTrans();
   addRow(1, Variant("a"));
