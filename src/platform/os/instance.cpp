@@ -1,7 +1,10 @@
 #include "platform/os/instance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -15,10 +18,28 @@ SingleInstance::SingleInstance(const QString& folder, const QString& name)
 
 SingleInstance::~SingleInstance() { release(); }
 
+namespace {
+int openLock(const QString& path) {
+  const QByteArray native = QFile::encodeName(path);
+  return ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+}
+}  // namespace
+
 bool SingleInstance::tryAcquire() {
   if (fd_ >= 0) return true;
-  const QByteArray native = QFile::encodeName(path_);
-  const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int fd = openLock(path_);
+  if (fd < 0) {
+    // The program folder takes no file: the same lock, kept elsewhere.
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::tempPath();
+    const QByteArray key =
+        QCryptographicHash::hash(QFile::encodeName(QDir::cleanPath(QFileInfo(path_).absoluteFilePath())),
+                                 QCryptographicHash::Sha1)
+            .toHex()
+            .left(16);
+    path_ = QDir(dir).filePath(QStringLiteral("qivora-") + QString::fromLatin1(key) + QStringLiteral(".lock"));
+    fd = openLock(path_);
+  }
   if (fd < 0) return false;
   int rc;
   do {

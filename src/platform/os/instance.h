@@ -5,6 +5,10 @@
 // the lock when the holding process ends in any way (a crash included), so a
 // lock file left behind by a dead run, whatever pid it names, never blocks the
 // next start: the file is simply taken over and rewritten with our pid.
+// When no lock file can be made in the program folder (a read-only
+// installation), the lock lives in the user's runtime folder (or the
+// temporary folder) under a name made from the program folder's path, so
+// such a folder never passes for "already running".
 #pragma once
 
 #include <QString>

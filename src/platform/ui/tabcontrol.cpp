@@ -142,15 +142,19 @@ TabPage* TabControl::page(int t) {
   return pages_[size_t(t)].get();
 }
 
-void TabControl::moveToTab(Control& c, int tab) {
-  if (tab == -1) tab = tab_;
-  TabPage* p = page(tab);
+void moveInto(Control& c, Container& target) {
   QWidget* w = c.widget();
-  if (!w) return;
-  w->setParent(p->widget_);
+  QWidget* host = target.containerWidget();
+  if (!w || !host || w->parentWidget() == host) return;
+  w->setParent(host);
   c.Move(c.Left(), c.Top(), c.Width(), c.Height());
   w->setVisible(c.Visible());
   w->raise();
+}
+
+void TabControl::moveToTab(Control& c, int tab) {
+  if (tab == -1) tab = tab_;
+  moveInto(c, *page(tab));
 }
 
 void TabControl::showCurrent() {

@@ -47,6 +47,12 @@ class TabPage : public Container {
   QWidget* widget_ = nullptr;
 };
 
+// Puts a control into another container (a frame, a picture box, a tab's
+// layer), keeping its Left/Top/Width/Height numbers: the classic
+// "Set ctl.Container = ...". Meant for containers that measure in twips; the
+// control's events and Form stay as they were.
+void moveInto(Control& c, Container& target);
+
 class TabControl : public Control {
  public:
   explicit TabControl(Container* container, int tabs = 3);

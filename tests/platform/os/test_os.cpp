@@ -111,6 +111,16 @@ TEST_F(OsTest, SingleInstanceRefusesASecondHolder) {
   EXPECT_TRUE(second.tryAcquire());
 }
 
+TEST_F(OsTest, SingleInstanceWorksWhenTheProgramFolderTakesNoFile) {
+  // A folder that cannot hold the lock file (here: one that is missing).
+  osx::SingleInstance first(path("no such folder")), second(path("no such folder"));
+  EXPECT_TRUE(first.tryAcquire());
+  EXPECT_FALSE(second.tryAcquire());
+  EXPECT_FALSE(first.lockPath().startsWith(path("no such folder")));
+  first.release();
+  EXPECT_TRUE(second.tryAcquire());
+}
+
 TEST_F(OsTest, SingleInstanceTakesOverTheLockOfADeadRun) {
   // A lock file naming a process that no longer exists.
   pid_t dead = fork();
