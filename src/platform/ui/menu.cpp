@@ -66,19 +66,22 @@ QMenu* Menu::qmenu() {
   return menu_.get();
 }
 
-void Menu::insertAfter(Menu* after) {
-  // Moves this entry's action to just after another entry of the same menu.
-  if (!parent_ || !after) return;
-  QMenu* m = parent_->qmenu();
-  m->removeAction(action_);
-  const auto acts = m->actions();
-  const int pos = int(acts.indexOf(after->action_));
-  QAction* before = (pos >= 0 && pos + 1 < acts.size()) ? acts[pos + 1] : nullptr;
-  m->insertAction(before, action_);
-  auto& v = parent_->items_;
-  v.erase(std::remove(v.begin(), v.end(), this), v.end());
-  auto it = std::find(v.begin(), v.end(), after);
-  v.insert(it == v.end() ? v.end() : it + 1, this);
+QWidget* Menu::holder() const {
+  if (parent_) return parent_->menu_.get();
+  return form_ ? form_->menuBar() : nullptr;
+}
+
+void Menu::placeBefore(QAction* anchor) {
+  QWidget* w = holder();
+  if (!w || !anchor) return;
+  w->removeAction(action_);
+  w->insertAction(anchor, action_);
+  if (parent_) {
+    // Keep the entry list in the order shown.
+    const auto acts = w->actions();
+    std::stable_sort(parent_->items_.begin(), parent_->items_.end(),
+                     [&](Menu* a, Menu* b) { return acts.indexOf(a->action_) < acts.indexOf(b->action_); });
+  }
 }
 
 void Menu::setCaption(const QString& c) {
@@ -112,11 +115,29 @@ void Menu::raiseClick() {
 
 // ---- menu arrays ---------------------------------------------------------------
 
+MenuArray::MenuArray(Menu* parent) : parent_(parent) {
+  anchor_ = new QAction(nullptr);
+  anchor_->setVisible(false);
+  parent_->qmenu()->addAction(anchor_);
+}
+
+MenuArray::MenuArray(Form* form) : form_(form) {
+  anchor_ = new QAction(nullptr);
+  anchor_->setVisible(false);
+  form_->menuBar()->addAction(anchor_);
+}
+
+MenuArray::~MenuArray() {
+  items_.clear();
+  delete anchor_;
+}
+
 Menu& MenuArray::Design(int index, const QString& caption) {
   if (items_.count(index)) throw rt::RuntimeError(360, QStringLiteral("对象已经加载"));
   auto m = parent_ ? std::make_unique<Menu>(parent_, caption) : std::make_unique<Menu>(form_, caption);
   m->index_ = index;
   m->Click = [this, index] { if (Click) Click(index); };
+  m->placeBefore(anchor_);
   Menu& ref = *m;
   items_[index] = std::move(m);
   designed_.push_back(index);
@@ -127,14 +148,13 @@ Menu& MenuArray::Load(int index) {
   if (items_.count(index)) throw rt::RuntimeError(360, QStringLiteral("对象已经加载"));
   if (items_.empty()) throw rt::RuntimeError(340, QStringLiteral("控件数组元素 %1 不存在").arg(index));
   const Menu& model = *items_.begin()->second;
-  Menu* last = items_.rbegin()->second.get();
   auto m = parent_ ? std::make_unique<Menu>(parent_, model.caption_) : std::make_unique<Menu>(form_, model.caption_);
   m->index_ = index;
   m->name_ = model.name_;
   m->setEnabled(model.enabled_);
   m->setVisible(model.visible_);
   m->Click = [this, index] { if (Click) Click(index); };
-  if (parent_) m->insertAfter(last);
+  m->placeBefore(anchor_);
   Menu& ref = *m;
   items_[index] = std::move(m);
   return ref;

@@ -18,6 +18,8 @@
 
 #include "platform/runtime/variant.h"
 
+class QWidget;
+
 class QAction;
 class QMenu;
 
@@ -67,7 +69,8 @@ class Menu {
   friend class MenuArray;
   void init();
   void rebuildParent();
-  void insertAfter(Menu* after);
+  void placeBefore(QAction* anchor);
+  QWidget* holder() const;
   void syncAction();
 
   Form* form_ = nullptr;
@@ -88,8 +91,12 @@ class Menu {
 // copying the caption of the lowest-indexed entry; handlers get the Index.
 class MenuArray {
  public:
-  explicit MenuArray(Menu* parent) : parent_(parent) {}
-  explicit MenuArray(Form* form) : form_(form) {}
+  // The array's entries stand where it is declared among its parent's entries.
+  explicit MenuArray(Menu* parent);
+  explicit MenuArray(Form* form);
+  ~MenuArray();
+  MenuArray(const MenuArray&) = delete;
+  MenuArray& operator=(const MenuArray&) = delete;
   Menu& Design(int index, const QString& caption = QString());
   Menu& Load(int index);
   void Unload(int index);
@@ -106,6 +113,7 @@ class MenuArray {
   Form* form_ = nullptr;
   std::map<int, std::unique_ptr<Menu>> items_;
   std::vector<int> designed_;
+  QAction* anchor_ = nullptr;  // an invisible marker after the array's entries
 };
 
 }  // namespace ui

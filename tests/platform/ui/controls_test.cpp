@@ -1,0 +1,297 @@
+// Event rules and properties of the basic controls.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+
+#include "platform/ui/ui.h"
+#include "ui_test_support.h"
+
+namespace {
+
+void typeKey(QWidget* w, int key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, mods, text);
+  QCoreApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+  QCoreApplication::sendEvent(w, &release);
+}
+
+void typeText(QWidget* w, const QString& s) {
+  for (QChar c : s) typeKey(w, c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : 0, QString(c));
+}
+
+class frmKj : public ui::Form {
+ public:
+  frmKj() : ui::Form("frmKj") {
+    Move(0, 0, 9000, 6000);
+    UI_EVENT(txtA, Change);
+    UI_EVENT(txtA, KeyPress);
+    UI_EVENT(chkA, Click);
+    UI_EVENT(optA, Click);
+    UI_EVENT(optB, Click);
+    UI_EVENT(optC, Click);
+    UI_EVENT(lstA, Click);
+    UI_EVENT(cboA, Click);
+    UI_EVENT(tmrA, Timer);
+    UI_EVENT(cmdA, Click);
+    UI_EVENT(lblA, MouseDown);
+    UI_EVENT(txtA, GotFocus);
+    UI_EVENT(txtA, LostFocus);
+    fraA.Move(3000, 0, 3000, 3000);
+  }
+  ui::TextBox txtA{this};
+  ui::CheckBox chkA{this};
+  ui::OptionButton optA{this};
+  ui::OptionButton optB{this};
+  ui::Frame fraA{this};
+  ui::OptionButton optC{&fraA};
+  ui::ListBox lstA{this};
+  ui::ComboBox cboA{this};
+  ui::TimerControl tmrA{this};
+  ui::CommandButton cmdA{this};
+  ui::Label lblA{this};
+
+  std::vector<QString> log;
+  int swallowDigits = 0;
+  void txtA_Change() { log.push_back("Change:" + txtA.Text()); }
+  void txtA_KeyPress(int& KeyAscii) {
+    log.push_back(QString("KeyPress:%1").arg(KeyAscii));
+    if (swallowDigits && KeyAscii >= '0' && KeyAscii <= '9') KeyAscii = 0;
+    if (KeyAscii >= 'a' && KeyAscii <= 'z') KeyAscii -= 32;  // typed in capitals
+  }
+  void txtA_GotFocus() { log.push_back("GotFocus"); }
+  void txtA_LostFocus() { log.push_back("LostFocus"); }
+  void chkA_Click() { log.push_back(QString("chk:%1").arg(chkA.Value())); }
+  void optA_Click() { log.push_back("optA"); }
+  void optB_Click() { log.push_back("optB"); }
+  void optC_Click() { log.push_back("optC"); }
+  void lstA_Click() { log.push_back(QString("lst:%1").arg(lstA.ListIndex())); }
+  void cboA_Click() { log.push_back("cbo:" + cboA.Text()); }
+  void tmrA_Timer() { log.push_back("tick"); }
+  void cmdA_Click() { log.push_back("cmd"); }
+  void lblA_MouseDown(int Button, int Shift, float X, float Y) {
+    log.push_back(QString("down:%1,%2,%3,%4").arg(Button).arg(Shift).arg(X).arg(Y));
+  }
+};
+
+class Controls : public UiTest {
+ protected:
+  frmKj& f = ui::form<frmKj>();
+  std::vector<QString> take() { return std::exchange(f.log, {}); }
+};
+
+using Log = std::vector<QString>;
+
+TEST_F(Controls, TextChangeFiresForADifferentTextOnly) {
+  f.txtA.setText("甲");
+  f.txtA.setText("甲");
+  f.txtA.setText("");
+  EXPECT_EQ(take(), (Log{"Change:甲", "Change:"}));
+}
+
+TEST_F(Controls, KeyPressSwallowsAndReplacesKeys) {
+  f.swallowDigits = 1;
+  typeText(f.txtA.widget(), "a1b");
+  EXPECT_EQ(f.txtA.Text(), "AB");
+  typeKey(f.txtA.widget(), Qt::Key_Return, "\r");
+  Log log = take();
+  EXPECT_EQ(std::count(log.begin(), log.end(), QString("KeyPress:13")), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), QString("KeyPress:49")), 1);
+  EXPECT_EQ(log.back(), "KeyPress:13");
+  EXPECT_EQ(f.txtA.Text(), "AB");
+}
+
+TEST_F(Controls, KeyDownAndKeyUpCarryClassicKeyCodes) {
+  std::vector<int> codes;
+  f.txtA.KeyDown = [&](int& KeyCode, int Shift) { codes.push_back(KeyCode * 10 + Shift); };
+  typeKey(f.txtA.widget(), Qt::Key_Delete, "");
+  typeKey(f.txtA.widget(), Qt::Key_F1, "");
+  typeKey(f.txtA.widget(), Qt::Key_A, "A", Qt::ShiftModifier);
+  EXPECT_EQ(codes, (std::vector<int>{460, 1120, 651}));
+}
+
+TEST_F(Controls, CheckBoxClickFollowsValueAndUserNeverReachesGrey) {
+  f.chkA.setValue(1);
+  f.chkA.setValue(1);
+  f.chkA.setValue(2);
+  EXPECT_EQ(take(), (Log{"chk:1", "chk:2"}));
+  auto* box = qobject_cast<QCheckBox*>(f.chkA.widget());
+  box->click();  // from grey the user's click clears it
+  box->click();
+  box->click();
+  EXPECT_EQ(take(), (Log{"chk:0", "chk:1", "chk:0"}));
+  EXPECT_EQ(box->checkState(), Qt::Unchecked);
+  EXPECT_THROW(f.chkA.setValue(3), rt::RuntimeError);
+}
+
+TEST_F(Controls, OptionButtonsFormOneGroupPerContainer) {
+  f.optA.setValue(true);
+  f.optC.setValue(true);  // in the frame: a group of its own
+  EXPECT_TRUE(f.optA.Value());
+  f.optB.setValue(true);
+  EXPECT_FALSE(f.optA.Value());
+  EXPECT_TRUE(f.optC.Value());
+  f.optB.setValue(true);  // already set: no event
+  EXPECT_EQ(take(), (Log{"optA", "optC", "optB"}));
+  f.optB.setValue(false);  // code can clear them all
+  EXPECT_FALSE(f.optA.Value() || f.optB.Value());
+  EXPECT_TRUE(take().empty());
+  qobject_cast<QRadioButton*>(f.optA.widget())->click();
+  EXPECT_TRUE(f.optA.Value());
+  EXPECT_EQ(take(), (Log{"optA"}));
+}
+
+TEST_F(Controls, ListIndexSetByCodeFiresClick) {
+  f.lstA.AddItem("乙");
+  f.lstA.AddItem("甲");
+  f.lstA.AddItem("丙", 0);
+  EXPECT_EQ(f.lstA.NewIndex(), 0);
+  f.lstA.setListIndex(1);
+  f.lstA.setListIndex(1);
+  EXPECT_EQ(f.lstA.Text(), "乙");
+  f.lstA.RemoveItem(0);  // the chosen item moves up
+  EXPECT_EQ(f.lstA.ListIndex(), 0);
+  f.lstA.setListIndex(-1);
+  EXPECT_EQ(take(), (Log{"lst:1", "lst:-1"}));
+  EXPECT_EQ(f.lstA.List(7), "");
+  EXPECT_THROW(f.lstA.setListIndex(7), rt::RuntimeError);
+  f.lstA.Clear();
+  EXPECT_EQ(f.lstA.ListCount(), 0);
+}
+
+TEST_F(Controls, SortedListAndItemData) {
+  f.lstA.setSorted(true);
+  for (QString s : {"c", "A", "b"}) f.lstA.AddItem(s);
+  EXPECT_EQ(f.lstA.List(0) + f.lstA.List(1) + f.lstA.List(2), "Abc");
+  f.lstA.setItemData(2, 77);
+  EXPECT_EQ(f.lstA.ItemData(2), 77);
+}
+
+TEST_F(Controls, MultiSelectList) {
+  f.lstA.setMultiSelect(2);
+  for (QString s : {"a", "b", "c"}) f.lstA.AddItem(s);
+  f.lstA.setSelected(0, true);
+  f.lstA.setSelected(2, true);
+  EXPECT_TRUE(f.lstA.Selected(0));
+  EXPECT_FALSE(f.lstA.Selected(1));
+  EXPECT_EQ(f.lstA.SelCount(), 2);
+}
+
+TEST_F(Controls, ComboBoxStyles) {
+  f.cboA.AddItem("tc01 风景");
+  f.cboA.AddItem("tc02 人物");
+  f.cboA.setListIndex(1);
+  EXPECT_EQ(f.cboA.Text(), "tc02 人物");
+  f.cboA.setText("随便");  // a drop-down combo takes any text
+  EXPECT_EQ(f.cboA.ListIndex(), -1);
+  f.cboA.setStyle(2);
+  f.cboA.setText("tc01 风景");
+  EXPECT_EQ(f.cboA.ListIndex(), 0);
+  EXPECT_THROW(f.cboA.setText("tc09"), rt::RuntimeError);
+  EXPECT_EQ(take(), (Log{"cbo:tc02 人物", "cbo:tc01 风景"}));
+}
+
+TEST_F(Controls, TimerWithIntervalZeroNeverTicks) {
+  EXPECT_FALSE(f.tmrA.fireTick());
+  f.tmrA.setInterval(100);
+  EXPECT_TRUE(f.tmrA.fireTick());
+  f.tmrA.setEnabled(false);
+  EXPECT_FALSE(f.tmrA.fireTick());
+  EXPECT_EQ(take(), (Log{"tick"}));
+}
+
+TEST_F(Controls, TimerTicksFromTheEventLoop) {
+  f.tmrA.setInterval(1);
+  QElapsedTimer t;
+  t.start();
+  while (f.log.empty() && t.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  EXPECT_FALSE(f.log.empty());
+  f.tmrA.setInterval(0);
+}
+
+TEST_F(Controls, GeometryInTwipsAndMouseInTwips) {
+  f.lblA.Move(1500, 300, 1500, 450);
+  EXPECT_EQ(f.lblA.widget()->geometry(), QRect(100, 20, 100, 30));
+  EXPECT_FLOAT_EQ(f.lblA.Left(), 1500);
+  f.lblA.setWidth(1234);  // kept exactly as set
+  EXPECT_FLOAT_EQ(f.lblA.Width(), 1234);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 4), f.lblA.widget()->mapToGlobal(QPointF(10, 4)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+  QCoreApplication::sendEvent(f.lblA.widget(), &press);
+  EXPECT_EQ(take(), (Log{"down:1,1,150,60"}));
+  EXPECT_THROW(f.lblA.setWidth(-1), rt::RuntimeError);
+}
+
+TEST_F(Controls, PictureBoxPixelScaleReachesItsChildren) {
+  ui::PictureBox pic{&f};
+  pic.Move(0, 0, 3000, 3000);
+  ui::Label inner{&pic};
+  pic.setScaleMode(3);
+  inner.Move(10, 20, 30, 40);  // pixels now
+  EXPECT_EQ(inner.widget()->geometry(), QRect(10, 20, 30, 40));
+  pic.setScaleMode(1);
+  EXPECT_FLOAT_EQ(inner.Left(), 150);
+  EXPECT_FLOAT_EQ(pic.ScaleWidth(), 3000 - 4 * 15);  // the 2-pixel border on each side
+}
+
+TEST_F(Controls, ContainerEnabledReachesChildren) {
+  f.fraA.setEnabled(false);
+  EXPECT_FALSE(f.optC.widget()->isEnabled());
+  EXPECT_TRUE(f.optC.Enabled());  // its own property is kept
+  f.fraA.setEnabled(true);
+  EXPECT_TRUE(f.optC.widget()->isEnabled());
+}
+
+TEST_F(Controls, LabelAutoSizeAndAccessKeys) {
+  f.lblA.setAutoSize(true);
+  f.lblA.setCaption("图片(&P)");
+  EXPECT_EQ(qobject_cast<QLabel*>(f.lblA.widget())->text(), "图片(P)");
+  const float narrow = f.lblA.Width();
+  f.lblA.setCaption("一二三四五六七八九十");
+  EXPECT_GT(f.lblA.Width(), narrow);
+  EXPECT_EQ(ui::stripAccessKeys("A&&B&C"), "A&BC");
+}
+
+TEST_F(Controls, FocusEventsAreNotFiredWhileAMessageBoxIsUp) {
+  dialogs->onMessage = [&](const ui::MessageRecord&) {
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(f.txtA.widget(), &out);
+  };
+  ui::MsgBox("提示");
+  EXPECT_TRUE(take().empty());
+  QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(f.txtA.widget(), &in);
+  EXPECT_EQ(take(), (Log{"GotFocus"}));
+}
+
+TEST_F(Controls, ButtonClickAndValue) {
+  qobject_cast<QPushButton*>(f.cmdA.widget())->click();
+  f.cmdA.setValue(true);
+  EXPECT_EQ(take(), (Log{"cmd", "cmd"}));
+}
+
+TEST_F(Controls, FontsMapToInstalledFamilies) {
+  EXPECT_EQ(ui::installedFontFamily("宋体"), "AR PL UMing CN");
+  EXPECT_EQ(ui::installedFontFamily("楷体_GB2312"), "AR PL UKai CN");
+  EXPECT_EQ(ui::installedFontFamily("隶书"), "AR PL UKai CN");
+  EXPECT_EQ(ui::installedFontFamily(""), "WenQuanYi Micro Hei");
+  f.lblA.setFont({"楷体_GB2312", 12, true});
+  EXPECT_EQ(f.lblA.widget()->font().family(), "AR PL UKai CN");
+  EXPECT_TRUE(f.lblA.widget()->font().bold());
+}
+
+TEST_F(Controls, ColoursAreClassicBgr) {
+  EXPECT_EQ(ui::toQColor(0x0000FF), QColor(255, 0, 0));
+  EXPECT_EQ(ui::toQColor(0xFF8000), QColor(0, 128, 255));
+  EXPECT_EQ(ui::fromQColor(QColor(1, 2, 3)), 0x030201u);
+  EXPECT_EQ(ui::toQColor(ui::vbButtonFace), QColor(240, 240, 240));
+}
+
+}  // namespace
