@@ -468,6 +468,39 @@ TEST_F(Dao, TheWindowsStatementsRun) {
   EXPECT_EQ(errorOf([&] { db_.OpenRecordset("SELECT * FROM tc05"); }), dao::kErrNoSuchTable);
 }
 
+TEST_F(Dao, JetFunctionsInStatements) {
+  struct F {
+    const char* expr;
+    Variant value;
+  };
+  const F cases[] = {
+      {"InStr('abcA', 'A')", Variant(int64_t{1})},
+      {"InStr(2, 'abcA', 'a')", Variant(int64_t{4})},
+      {"InStr('abc', '')", Variant(int64_t{1})},
+      {"InStr('abc', 'z')", Variant(int64_t{0})},
+      {"Mid('abcdef', 2, 3)", Variant("bcd")},
+      {"Mid('abcdef', 5)", Variant("ef")},
+      {"Left('abc', 2) & Right('abc', 2)", Variant("abbc")},
+      {"Len('中文')", Variant(int64_t{2})},
+      {"Trim('  a ')", Variant("a")},
+      {"LCase('AbC') & UCase('AbC')", Variant("abcABC")},
+      {"DateValue('2003-10-01 12:30:00')", Variant("2003-10-01 00:00:00")},
+      {"DateValue(#2003-10-1 23:59:59#) < #2003-10-2#", Variant(int64_t{1})},
+      {"'a' Like 'A*'", Variant(int64_t{1})},
+      {"'a1' Like '?#'", Variant(int64_t{1})},
+      {"'ab' Like 'a'", Variant(int64_t{0})},
+      {"'b' Like '[a-c]' And 'd' Like '[!a-c]'", Variant(int64_t{1})},
+      {"'50%' Like '50%'", Variant(int64_t{1})},
+      {"'500' Like '50%'", Variant(int64_t{0})},
+      {"IsNull(Null) And Not IsNull('')", Variant(int64_t{1})},
+      {"True", Variant(int64_t{-1})},
+  };
+  for (const F& f : cases) {
+    dao::Recordset rs = db_.OpenRecordset(QStringLiteral("SELECT ") + QString::fromUtf8(f.expr) + QStringLiteral(" AS v"));
+    EXPECT_EQ(rs("v").Value(), f.value) << f.expr;
+  }
+}
+
 TEST_F(Dao, ValuesFromUsersAreBoundNotSpliced) {
   addRow(1, Variant("a"), "2003-9-30", "a'); DROP TABLE tc01; --");
   dao::Recordset rs = db_.OpenRecordset("SELECT * FROM tc01 WHERE 备注 = ?", {Variant("a'); DROP TABLE tc01; --")});
