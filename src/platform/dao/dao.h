@@ -220,7 +220,8 @@ class Field {
   int Size() const { return def_.Size(); }
 
   // The current row's value (or the pending one while an edit is under way).
-  // Reading with no current row is error 3021, a deleted row 3167.
+  // Reading with no current row is error 3021, a deleted row 3167. A Long
+  // Binary value comes whole (Bytes); pictures are read with GetChunk.
   rt::Variant Value() const;
   operator rt::Variant() const { return Value(); }
 
@@ -313,7 +314,8 @@ class Recordset {
 
   // Runs the query again (the current row becomes the first).
   void Requery();
-  // A second recordset over the same rows with its own current row.
+  // A second recordset over the same rows with its own current row (starting
+  // at the first row).
   Recordset Clone() const;
   // Drops this handle's reference.
   void Close() { impl_.reset(); }
