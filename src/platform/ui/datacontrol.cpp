@@ -1,7 +1,11 @@
 #include "platform/ui/datacontrol.h"
 
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
 #include <QToolButton>
 
 #include <algorithm>
@@ -65,15 +69,33 @@ void DataRecordset::Requery() {
 
 // ---- DataControl -----------------------------------------------------------------
 
+namespace {
+// The navigator's arrows: 0 |<, 1 <, 2 >, 3 >|, drawn small and black.
+QIcon arrowIcon(int which) {
+  QPixmap pm(8, 8);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::black);
+  const bool left = which < 2;
+  const int x0 = which == 0 ? 2 : which == 3 ? 0 : 1;
+  const int tip = left ? x0 : x0 + 5, base = left ? x0 + 5 : x0;
+  p.drawPolygon(QPolygon({QPoint(tip, 4), QPoint(base, 0), QPoint(base, 8)}));
+  if (which == 0) p.drawRect(0, 0, 1, 8);
+  if (which == 3) p.drawRect(6, 0, 1, 8);
+  return QIcon(pm);
+}
+}  // namespace
+
 DataControl::DataControl(Container* container) : Control(container) {
   auto* w = new QFrame(container ? container->containerWidget() : nullptr);
   w->setFrameShape(QFrame::Panel);
   w->setFrameShadow(QFrame::Sunken);
   w->setAutoFillBackground(true);
-  static const char* const kArrows[4] = {"|◀", "◀", "▶", "▶|"};
   for (int i = 0; i < 4; ++i) {
     auto* b = new QToolButton(w);
-    b->setText(QString::fromUtf8(kArrows[i]));
+    b->setIcon(arrowIcon(i));
+    b->setIconSize(QSize(8, 8));
     b->setFocusPolicy(Qt::NoFocus);
     QObject::connect(b, &QToolButton::clicked, b, [this, i] { clickNavigator(i); });
     buttons_[i] = b;
@@ -180,7 +202,9 @@ void DataControl::applyGeometry() {
 void DataControl::relayout() {
   QWidget* w = widget();
   if (!w || !label_) return;
-  const int h = std::max(0, w->height() - 2), bw = std::max(0, std::min(h + 2, w->width() / 6));
+  // Narrow arrow buttons at both ends leave the middle to the caption.
+  const int h = std::max(0, w->height() - 2);
+  const int bw = std::max(0, std::min({std::max(12, h * 3 / 5), w->width() / 8, h}));
   buttons_[0]->setGeometry(1, 1, bw, h);
   buttons_[1]->setGeometry(1 + bw, 1, bw, h);
   buttons_[2]->setGeometry(w->width() - 1 - 2 * bw, 1, bw, h);
