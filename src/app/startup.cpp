@@ -1,0 +1,33 @@
+#include "app/startup.h"
+
+#include "platform/os/folders.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/form.h"
+#include "viewer/frmtp.h"
+
+namespace qvapp {
+
+void registerWindows() {
+  registerViewerForms();
+  // The other windows register themselves here as they join the program.
+}
+
+std::unique_ptr<osx::SingleInstance> claimSingleInstance() {
+  auto lock = std::make_unique<osx::SingleInstance>(osx::programFolder());
+  if (lock->PrevInstance()) {
+    ui::MsgBox(QStringLiteral("本软件已在运行，不能重复打开！按任意键继续。"), ui::vbExclamation,
+               QStringLiteral("操作提示"));
+    return nullptr;
+  }
+  return lock;
+}
+
+bool startProgram(std::unique_ptr<osx::SingleInstance>& lock) {
+  lock = claimSingleInstance();
+  if (!lock) return false;
+  registerWindows();
+  ui::form<frmTp>().Show();
+  return true;
+}
+
+}  // namespace qvapp

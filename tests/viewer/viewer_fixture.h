@@ -1,0 +1,71 @@
+// A fresh program folder with the default database, scripted dialogs, a
+// fixed clock and a screen of 1024 x 768 pixels for every main-window test.
+#pragma once
+
+#include "platform/dao/dao.h"
+#include "platform/os/folders.h"
+#include "platform/runtime/clock.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/form.h"
+#include "platform/ui/sysinfo.h"
+#include "support/default_db.h"
+#include "viewer/frmtp.h"
+#include "viewer/mektp.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+class ViewerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    osx::setProgramFolder(folder.path());
+    ui::Screen::setSize(1024 * 15, 768 * 15);
+    ui::SysInfo::setOSBuild(19045);
+    previousHook = ui::setExitHook([this](ui::ExitReason) { ++exits; });
+    rt::setTestNow(QDateTime(QDate(2025, 3, 1), QTime(9, 5, 7)));
+    registerViewerForms();
+  }
+
+  void TearDown() override {
+    for (ui::Form* f : ui::Forms()) ui::Unload(*f);
+    ui::flushUnloadedForms();
+    ui::setExitHook(previousHook);
+    rt::clearTestNow();
+    rt::clearTestRandom();
+    ui::Screen::resetSize();
+    mekTp::sjk = dao::Database();
+    QDir::setCurrent(QDir::tempPath());
+    osx::setProgramFolder(QString());
+  }
+
+  // Shows the main window (its load runs).
+  frmTp& open() {
+    frmTp& f = ui::form<frmTp>();
+    f.Show();
+    return f;
+  }
+
+  dao::Database db() { return dao::OpenDatabase(folder.databasePath()); }
+
+  rt::Variant setting(const QString& field) {
+    dao::Recordset rs = db().OpenRecordset(QStringLiteral("tcsz"));
+    rs.MoveFirst();
+    return rs(field).Value();
+  }
+
+  void setSetting(const QString& field, const rt::Variant& v) {
+    dao::Recordset rs = db().OpenRecordset(QStringLiteral("tcsz"));
+    rs.MoveFirst();
+    rs.Edit();
+    rs(field) = v;
+    rs.Update();
+  }
+
+  int count(const QString& sql) { return db().OpenRecordset(sql).RecordCount(); }
+
+  qvtest::FreshProgramFolder folder;
+  ui::ScopedScriptedDialogs dlg;
+  ui::ExitHook previousHook;
+  int exits = 0;
+};

@@ -1,0 +1,87 @@
+// The shared picture loader: pieces, temporary file, failures.
+#include "viewer_fixture.h"
+
+#include "platform/ui/image.h"
+
+#include <QBuffer>
+#include <QImage>
+
+namespace {
+
+QByteArray encoded(const char* format, int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(Qt::red);
+  QByteArray out;
+  QBuffer buf(&out);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, format);
+  return out;
+}
+
+// A picture padded to an exact length (bytes after a JPEG's end are ignored).
+QByteArray padded(QByteArray bytes, int length) {
+  bytes.append(QByteArray(length - bytes.size(), '\0'));
+  return bytes;
+}
+
+class Holder : public ui::Form {
+ public:
+  Holder() : ui::Form(QStringLiteral("frmZrtpTest")) {}
+  ui::Image img{this};
+};
+
+}  // namespace
+
+class ZrtpTest : public ViewerTest {
+ protected:
+  void SetUp() override {
+    ViewerTest::SetUp();
+    QDir::setCurrent(folder.path());
+    mekTp::sjk = db();
+    mekTp::sjk.Execute(QStringLiteral("CREATE TABLE tp ([序号] LONG,[图片] LONGBINARY)"));
+  }
+  dao::Recordset rowWith(const QByteArray& bytes) {
+    mekTp::sjk.Execute(QStringLiteral("DELETE FROM tp"));
+    dao::Recordset rs = mekTp::sjk.OpenRecordset(QStringLiteral("tp"));
+    rs.AddNew();
+    rs(QStringLiteral("序号")) = rt::Variant(int32_t(1));
+    if (!bytes.isNull()) rs(QStringLiteral("图片")).AppendChunk(bytes);
+    rs.Update();
+    dao::Recordset out = mekTp::sjk.OpenRecordset(QStringLiteral("SELECT * FROM tp"));
+    out.MoveFirst();
+    return out;
+  }
+};
+
+TEST_F(ZrtpTest, PiecesOfAnyLengthLoadTheStoredPicture) {
+  Holder& h = ui::form<Holder>();
+  const QByteArray jpg = encoded("JPG", 40, 30);
+  for (int length : {16384, 16385, 32768, 40000}) {
+    dao::Recordset rs = rowWith(padded(jpg, length));
+    h.img.setPicture(ui::Picture());
+    mekTp::zrtp(rs, QStringLiteral("图片"), h.img);
+    EXPECT_FALSE(h.img.Picture().isEmpty()) << length;
+    EXPECT_EQ(h.img.Picture().fullPixelSize(), QSize(40, 30)) << length;
+    EXPECT_FALSE(QFile::exists(folder.filePath("ls.tmp"))) << length;
+    EXPECT_EQ(rs(QStringLiteral("序号")).Value().toLong(), 1);
+  }
+  dao::Recordset bmp = rowWith(encoded("BMP", 20, 10));
+  mekTp::zrtp(bmp, QStringLiteral("图片"), h.img);
+  EXPECT_EQ(h.img.Picture().fullPixelSize(), QSize(20, 10));
+}
+
+TEST_F(ZrtpTest, ARowWithoutAPictureLeavesTheTargetAsItWas) {
+  Holder& h = ui::form<Holder>();
+  dao::Recordset good = rowWith(encoded("JPG", 40, 30));
+  mekTp::zrtp(good, QStringLiteral("图片"), h.img);
+  for (const QByteArray& bytes : {QByteArray(), QByteArray("not a picture")}) {
+    dao::Recordset rs = rowWith(bytes);
+    mekTp::zrtp(rs, QStringLiteral("图片"), h.img);
+    EXPECT_EQ(h.img.Picture().fullPixelSize(), QSize(40, 30));
+    EXPECT_FALSE(QFile::exists(folder.filePath("ls.tmp")));
+  }
+  dao::Recordset rs = rowWith(encoded("JPG", 8, 8));
+  mekTp::zrtp(rs, QStringLiteral("没有"), h.img);  // a field the row does not have
+  EXPECT_EQ(h.img.Picture().fullPixelSize(), QSize(40, 30));
+  EXPECT_TRUE(dlg->messages().empty());
+}
