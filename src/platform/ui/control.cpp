@@ -217,8 +217,13 @@ class ControlEventFilter : public QObject {
       case QEvent::FocusIn:
       case QEvent::FocusOut: {
         auto* fe = static_cast<QFocusEvent*>(ev);
-        if (dialogUp() || fe->reason() == Qt::ActiveWindowFocusReason || fe->reason() == Qt::PopupFocusReason)
-          return false;
+        if (dialogUp() || fe->reason() == Qt::PopupFocusReason) return false;
+        if (fe->reason() == Qt::ActiveWindowFocusReason) {
+          // Coming back to the window (after a dialog, from another window)
+          // is no focus event; the first focus of a newly shown window is.
+          Form* f = c_->form();
+          if (ev->type() != QEvent::FocusIn || !f || !f->takeInitialFocus()) return false;
+        }
         // The focus moving between a control's own inner widgets is no event.
         if (w != c_->widget_ && w->focusProxy() == nullptr && c_->widget_->focusProxy() != w) return false;
         detail::TopLevelEvent top;

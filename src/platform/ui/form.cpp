@@ -464,6 +464,7 @@ void Form::Show() {
   }
   const bool first = !shownOnce_;
   shownOnce_ = true;
+  if (first) initialFocusPending_ = true;
   window_->show();
   if (first && !window_->isMaximized()) {
     // The frame is known once the window is shown: keep the outer size.

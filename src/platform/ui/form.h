@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/control.h"
@@ -143,6 +144,10 @@ class Form : public Container {
   QMenuBar* menuBar();
   bool hasMenuBar() const { return menuBar_ != nullptr; }
 
+  // True once after the window was first shown: its first focus fires
+  // GotFocus (later returns to the window do not).
+  bool takeInitialFocus() { return std::exchange(initialFocusPending_, false); }
+
   // Raise the form's events as the user's actions would (tests).
   void raiseResize();
   void raiseMouse(int kind, int button, int shift, float x, float y);  // kind 0 down, 1 move, 2 up
@@ -171,6 +176,7 @@ class Form : public Container {
   bool unloaded_ = false;
   bool shownOnce_ = false;
   bool owned_ = false;
+  bool initialFocusPending_ = false;
   QString caption_;
   Picture icon_;
   Color backColor_ = vbButtonFace;

@@ -295,3 +295,20 @@ TEST_F(Controls, ColoursAreClassicBgr) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Controls, SetFocusMovesTheFocusWithEvents) {
+  f.Show();
+  QCoreApplication::processEvents();
+  f.txtA.SetFocus();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(f.txtA.hasFocus());
+  f.cmdA.SetFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(take(), (Log{"GotFocus", "LostFocus"}));
+  f.txtA.setVisible(false);
+  EXPECT_THROW(f.txtA.SetFocus(), rt::RuntimeError);
+}
+
+}  // namespace
