@@ -83,7 +83,9 @@ QFont toQFont(const Font& f) {
   return q;
 }
 
-Container::~Container() = default;
+Container::~Container() {
+  for (Control* c : children_) c->container_ = nullptr;
+}
 
 // ---- key codes -------------------------------------------------------------
 

@@ -104,6 +104,8 @@ QFont toQFont(const Font& f);
 // Qt's widget parentage).
 class Container {
  public:
+  // Controls still inside forget their container (a container declared after
+  // the controls it holds goes first).
   virtual ~Container();
   // The widget child controls are placed in.
   virtual QWidget* containerWidget() const = 0;
@@ -277,6 +279,7 @@ class Control {
  private:
   friend class ControlArrayBase;
   friend class ControlEventFilter;
+  friend class Container;
   friend class Form;
   void setIndex(int i) { index_ = i; }
   void applyCursor();

@@ -426,20 +426,26 @@ void Form::setControlBox(bool b) {
 
 void Form::setMousePointer(int p) {
   mousePointer_ = p;
-  switch (p) {
+  applyCursor();
+}
+
+void Form::setMouseIcon(const Picture& icon) {
+  mouseIcon_ = icon;
+  applyCursor();
+}
+
+void Form::applyCursor() {
+  switch (mousePointer_) {
     case vbHourglass: window_->setCursor(Qt::WaitCursor); break;
     case vbArrowHourglass: window_->setCursor(Qt::BusyCursor); break;
     case vbArrow: window_->setCursor(Qt::ArrowCursor); break;
     case vbCrosshair: window_->setCursor(Qt::CrossCursor); break;
-    case vbCustom: break;  // the MouseIcon's cursor stays
+    case vbIbeam: window_->setCursor(Qt::IBeamCursor); break;
+    case vbCustom:
+      if (!mouseIcon_.isEmpty()) window_->setCursor(QCursor(QPixmap::fromImage(mouseIcon_.image())));
+      else window_->unsetCursor();
+      break;
     default: window_->unsetCursor(); break;
-  }
-}
-
-void Form::setMouseIcon(const Picture& icon) {
-  if (icon.isEmpty()) return;
-  if (mousePointer_ == vbCustom || true) {
-    client_->setCursor(QCursor(QPixmap::fromImage(icon.image())));
   }
 }
 

@@ -187,6 +187,8 @@ class Form : public Container {
   int startUpPosition_ = 2;
   int mousePointer_ = 0;
   bool keyPreview_ = false;
+  Picture mouseIcon_;
+  void applyCursor();
   QString tag_;
   Menu* lastPopup_ = nullptr;
   int lastClientW_ = -1, lastClientH_ = -1;

@@ -312,3 +312,32 @@ TEST_F(Controls, SetFocusMovesTheFocusWithEvents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Controls, AutomaticDragMovesOntoTheDropTarget) {
+  ui::PictureBox picYu{&f};
+  picYu.Move(0, 3000, 6000, 3000);
+  ui::PictureBox picCq{&f};
+  picCq.Move(300, 3300, 900, 600);
+  picCq.setDragMode(1);
+  Log drops;
+  picYu.DragDrop = [&](ui::Control& Source, float X, float Y) {
+    drops.push_back(QString("%1@%2,%3").arg(&Source == &picCq).arg(X).arg(Y));
+    Source.Move(X, Y);
+  };
+  f.Show();
+  QWidget* from = picCq.widget();
+  const QPointF start = from->mapToGlobal(QPointF(5, 5));
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), start, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(from, &press);
+  // Released over picYu, 200 x 100 pixels inside its drawing area.
+  const QPointF target = picYu.containerWidget()->mapToGlobal(QPointF(200, 100));
+  QMouseEvent release(QEvent::MouseButtonRelease, from->mapFromGlobal(target), target, Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(from, &release);
+  EXPECT_EQ(drops, (Log{"1@3000,1500"}));
+  EXPECT_FLOAT_EQ(picCq.Left(), 3000);
+}
+
+}  // namespace
