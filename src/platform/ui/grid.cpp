@@ -35,13 +35,19 @@ bool looksNumeric(const QString& s) {
 class GridMouseFilter : public QObject {
  public:
   explicit GridMouseFilter(Grid* g) : g_(g) {}
-  bool eventFilter(QObject*, QEvent* e) override {
+  bool eventFilter(QObject* o, QEvent* e) override {
     switch (e->type()) {
       case QEvent::MouseMove:
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick: {
         auto* me = static_cast<QMouseEvent*>(e);
         const QPoint p = me->position().toPoint();
+        if (o == g_->table_->horizontalHeader()->viewport()) {
+          // The heading row (row 0, shown as the frozen header).
+          g_->mouseRow_ = 0;
+          g_->mouseCol_ = g_->table_->horizontalHeader()->logicalIndexAt(p.x());
+          return false;
+        }
         g_->mouseAt(p.x(), p.y());
         if (e->type() != QEvent::MouseMove && me->button() == Qt::LeftButton)
           g_->pressAt(g_->mouseRow_, g_->mouseCol_);
@@ -57,8 +63,15 @@ class GridMouseFilter : public QObject {
 
 Grid::Grid(Container* container) : Control(container) {
   table_ = new QTableWidget(container ? container->containerWidget() : nullptr);
-  table_->horizontalHeader()->hide();
   table_->verticalHeader()->hide();
+  // Fixed row 0 is shown as the table's header, so it stays in view while
+  // the rows scroll (the row itself is kept, hidden, in the table).
+  table_->horizontalHeader()->setHighlightSections(false);
+  table_->horizontalHeader()->setSectionsClickable(false);
+  table_->horizontalHeader()->setSectionsMovable(false);
+  table_->horizontalHeader()->setStyleSheet(
+      QStringLiteral("QHeaderView::section { background-color: #e0e0e0; border: 0px; "
+                     "border-right: 1px solid #a0a0a0; border-bottom: 1px solid #a0a0a0; padding: 0px; }"));
   table_->horizontalHeader()->setDefaultSectionSize(kDefaultColPx);
   table_->verticalHeader()->setDefaultSectionSize(kDefaultRowPx);
   table_->horizontalHeader()->setMinimumSectionSize(0);
@@ -69,18 +82,24 @@ Grid::Grid(Container* container) : Control(container) {
   setDefaultColors(vbWindowBackground, vbWindowText);
   attach(table_);
   listenTo(table_->viewport());
+  listenTo(table_->horizontalHeader()->viewport());
   mouseFilter_ = new GridMouseFilter(this);
   table_->viewport()->installEventFilter(mouseFilter_);
+  table_->horizontalHeader()->viewport()->installEventFilter(mouseFilter_);
   table_->setRowCount(rows_);
   table_->setColumnCount(cols_);
   alignments_.assign(size_t(cols_), flexAlignGeneral);
   styleAll();
+  syncHeaders();
   syncCurrent();
 }
 
 Grid::~Grid() {
   if (data_) data_->removeBinding(this);
-  if (table_) table_->viewport()->removeEventFilter(mouseFilter_);
+  if (table_) {
+    table_->viewport()->removeEventFilter(mouseFilter_);
+    table_->horizontalHeader()->viewport()->removeEventFilter(mouseFilter_);
+  }
   delete mouseFilter_;
 }
 
@@ -118,6 +137,29 @@ void Grid::styleCell(int row, int col) {
     default: h = Qt::AlignLeft; break;
   }
   it->setTextAlignment(h | Qt::AlignVCenter);
+  if (row == 0) syncHeader(col);
+}
+
+void Grid::syncHeader(int col) {
+  if (fixedRows_ < 1 || col < 0 || col >= cols_) return;
+  QTableWidgetItem* head = table_->horizontalHeaderItem(col);
+  if (!head) {
+    head = new QTableWidgetItem();
+    table_->setHorizontalHeaderItem(col, head);
+  }
+  const QTableWidgetItem* cell = table_->item(0, col);
+  head->setText(cell ? cell->text() : QString());
+  head->setTextAlignment(cell ? Qt::Alignment::fromInt(cell->textAlignment()) : (Qt::AlignLeft | Qt::AlignVCenter));
+}
+
+void Grid::syncHeaders() {
+  const bool frozen = fixedRows_ >= 1 && rows_ >= 1;
+  QHeaderView* header = table_->horizontalHeader();
+  header->setVisible(frozen);
+  if (rows_ >= 1) table_->setRowHidden(0, frozen);
+  if (!frozen) return;
+  header->setFixedHeight(std::max(1, headHeightPx_));
+  for (int c = 0; c < cols_; ++c) syncHeader(c);
 }
 
 void Grid::styleAll() {
@@ -132,6 +174,7 @@ void Grid::setRows(int n) {
   if (fixedRows_ > n) fixedRows_ = n;
   row_ = std::clamp(row_, std::min(fixedRows_, std::max(0, n - 1)), std::max(0, n - 1));
   rowSel_ = std::clamp(rowSel_, 0, std::max(0, n - 1));
+  syncHeaders();
   syncCurrent();
 }
 
@@ -143,6 +186,7 @@ void Grid::setCols(int n) {
   if (fixedCols_ > n) fixedCols_ = n;
   col_ = std::clamp(col_, std::min(fixedCols_, std::max(0, n - 1)), std::max(0, n - 1));
   colSel_ = std::clamp(colSel_, 0, std::max(0, n - 1));
+  syncHeaders();
   syncCurrent();
 }
 
@@ -151,6 +195,7 @@ void Grid::setFixedRows(int n) {
   fixedRows_ = n;
   if (row_ < n) row_ = rowSel_ = std::min(n, rows_ - 1);
   styleAll();
+  syncHeaders();
   syncCurrent();
 }
 
@@ -236,6 +281,7 @@ void Grid::setColWidth(int col, float twips) {
 
 float Grid::RowHeight(int row) const {
   if (row < 0 || row >= rows_) badSubscript();
+  if (row == 0) return float(headHeightPx_ * kTwipsPerPixel);
   return float(table_->rowHeight(row) * kTwipsPerPixel);
 }
 
@@ -246,6 +292,10 @@ void Grid::setRowHeight(int row, float twips) {
     for (int r = 0; r < rows_; ++r) table_->setRowHeight(r, px);
   } else {
     table_->setRowHeight(row, px);
+  }
+  if (row <= 0) {
+    headHeightPx_ = px;
+    syncHeaders();
   }
 }
 
@@ -373,6 +423,7 @@ void Grid::refreshFromData() {
     }
   }
   if (!formatString_.isEmpty()) applyFormat(false);
+  syncHeaders();
   row_ = rowSel_ = std::min(std::max(fixedRows_, 1), rows_ - 1);
   syncCurrent();
   table_->setUpdatesEnabled(redraw_);

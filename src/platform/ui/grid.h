@@ -123,11 +123,14 @@ class Grid : public Control {
   void mouseAt(int x, int y);
   void pressAt(int row, int col);
   void applyFormat(bool growCols);
+  void syncHeader(int col);
+  void syncHeaders();
   QTableWidget* table_ = nullptr;
   QObject* mouseFilter_ = nullptr;
   int rows_ = 2, cols_ = 2, fixedRows_ = 1, fixedCols_ = 1;
   int row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1;
   int mouseRow_ = -1, mouseCol_ = -1;
+  int headHeightPx_ = 18;
   std::vector<int> alignments_;
   QString formatString_;
   int selectionMode_ = flexSelectionFree;

@@ -1,4 +1,5 @@
 // The grid, alone and bound to a data control.
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -32,6 +33,9 @@ TEST_F(GridTest, FormatStringSetsHeadingsAlignmentAndWidths) {
   f.msgBm.setFormatString("^序号|<编号|>  大  小  |名称");
   EXPECT_EQ(f.msgBm.Cols(), 4);
   EXPECT_EQ(f.msgBm.TextMatrix(0, 2), "  大  小  ");
+  // The heading row stays in view as the grid's header.
+  EXPECT_EQ(f.msgBm.table()->horizontalHeaderItem(2)->text(), "  大  小  ");
+  EXPECT_TRUE(f.msgBm.table()->isRowHidden(0));
   EXPECT_EQ(f.msgBm.ColAlignment(0), ui::flexAlignCenterCenter);
   EXPECT_EQ(f.msgBm.ColAlignment(1), ui::flexAlignLeftCenter);
   EXPECT_EQ(f.msgBm.ColAlignment(2), ui::flexAlignRightCenter);
