@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include "platform/os/files.h"
 #include "platform/runtime/variant.h"
@@ -128,8 +129,21 @@ QList<BatchCopy> parseBatch(const QString& text) {
   return out;
 }
 
+QString decodeBatchText(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  QString text = utf8.decode(bytes);
+  if (!utf8.hasError()) return text;
+  // Not UTF-8: a file written in the Chinese code page.
+  QStringDecoder gb("GB18030");
+  if (gb.isValid()) {
+    text = gb.decode(bytes);
+    if (!gb.hasError()) return text;
+  }
+  return QString::fromLocal8Bit(bytes);
+}
+
 void runBatchFile(const QString& path) {
-  const QString text = QString::fromUtf8(readAll(path));
+  const QString text = decodeBatchText(readAll(path));
   const QList<BatchCopy> copies = parseBatch(text);  // refuses before anything runs
   for (const BatchCopy& c : copies) {
     QString target = c.target;

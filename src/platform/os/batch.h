@@ -39,6 +39,9 @@ struct BatchCopy {
 // first line that is refused.
 QList<BatchCopy> parseBatch(const QString& text);
 
+// The text of a batch file: UTF-8, or else the Chinese code page (GB18030).
+QString decodeBatchText(const QByteArray& bytes);
+
 // Reads, checks and runs a batch file. Errors: 53 when the file is missing, 5
 // for a refused line (nothing copied), the file errors of FileCopy when a copy
 // fails (the copies before it stay done).

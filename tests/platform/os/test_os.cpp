@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -63,6 +64,16 @@ TEST_F(OsTest, BatchCopiesWithQuotedAndUnquotedPathsHoldingBlanks) {
   put("prog dir/bf.bat", ("copy " + src + " " + dst + "\r\n").toUtf8());
   osx::runBatchFile(path("prog dir/bf.bat"));
   EXPECT_EQ(osx::readAll(dst), "DATABASE");
+}
+
+TEST_F(OsTest, BatchReadsUtf8AndTheChineseCodePage) {
+  const QString line = "copy /相册/kwem.mdb /备份/kwem.mdb";
+  EXPECT_EQ(osx::decodeBatchText(line.toUtf8()), line);
+  QStringEncoder gb("GB18030");
+  ASSERT_TRUE(gb.isValid());
+  const QByteArray bytes = gb.encode(line);
+  EXPECT_NE(bytes, line.toUtf8());
+  EXPECT_EQ(osx::decodeBatchText(bytes), line);
 }
 
 TEST_F(OsTest, BatchParsesPathsAsWritten) {
