@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "platform/ui/ui.h"
+#include "support/render_form.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -87,9 +88,8 @@ TEST_F(SampleWindow, RendersAtTwipsPositions) {
   EXPECT_EQ(QColor(img.pixel(5, menuH + 230)), QColor(192, 192, 192));
 
   QTemporaryDir tmp;
-  QString dir = qEnvironmentVariable("QV_RENDER_DIR");
-  if (dir.isEmpty()) dir = tmp.path();
-  EXPECT_TRUE(ui::renderToPng(f, QDir(dir).filePath("frmYb.png")));
+  EXPECT_TRUE(ui::renderToPng(f, QDir(tmp.path()).filePath("frmYb.png")));
+  qvtest::renderForm(f, "frmYb");  // kept when QV_RENDER_DIR is set
 }
 
 }  // namespace
