@@ -102,13 +102,15 @@ void frmTp::buildLayout() {
   clb1.Bands().Add().setChild(&tlb1);
 
   // ---- controls on the toolbar (placed over the placeholders by placeHosted)
-  txtD1.Move(2460, 105, 825, 180);
+  txtD1.Move(2460, 105, 825, 240);  // tall enough for its text on this system
   txtD1.setText(QStringLiteral("第     页："));
+  txtD1.setFont(ui::Font{QStringLiteral("宋体"), 9});
   txtD1.setBackColor(0xE0E0E0);
   txtD1.setForeColor(0xFF0000);
   txtD1.setTabStop(false);
   txtD1.setBorderStyle(0);
   txtD1.setLocked(true);
+  txtD1.setSelStart(0);  // show the text from its start
   txtYh.Move(2670, 30, 405, 270);
   txtYh.setText(QStringLiteral("1"));
   txtYh.setToolTipText(QStringLiteral("输入页号后回车开始执行"));

@@ -57,10 +57,12 @@ void frmTp::Form_Resize() {
 }
 
 void frmTp::placeHosted(int32_t bannerLeft) {
-  // Each control keeps its designed distance from the placeholder it sits on
-  // and is centred in the toolbar's height.
+  // The toolbar reports its buttons in its own coordinates; each control keeps
+  // its designed distance from the placeholder it sits on and is centred in
+  // the toolbar's height.
+  const float x0 = tlb1.Left();
   const float mid = tlb1.Top() + tlb1.Height() / 2;
-  auto put = [&](ui::Control& c, float left) { c.Move(left, mid - c.Height() / 2); };
+  auto put = [&](ui::Control& c, float left) { c.Move(x0 + left, mid - c.Height() / 2); };
   const float b10 = button(10).Left();
   const float b13 = button(13).Left();
   const float b19 = button(19).Left();
@@ -71,7 +73,7 @@ void frmTp::placeHosted(int32_t bannerLeft) {
   put(txtLs, b13 + 945);
   put(chkBq[0], b19 + 30);
   put(chkBq[1], b19 + 750);
-  put(picBq, bannerLeft + tlb1.Left() - 30);
+  put(picBq, bannerLeft);
 }
 
 // ---- the category bar ---------------------------------------------------------------------
