@@ -91,6 +91,11 @@ TEST_F(GridTest, BoundGridShowsTheRowsWithoutLongBinaryFields) {
   f.datBj.clickNavigator(3);
   f.datBj.clickNavigator(2);  // past the last: stays on the last
   EXPECT_EQ(f.lastNumber, "3");
+  // Validate can stop a navigator move.
+  f.datBj.Validate = [](int& Action, int&) { Action = 0; };
+  f.datBj.clickNavigator(0);
+  EXPECT_EQ(f.datBj.Recordset()("序号").Value().toString(), "3");
+  f.datBj.Validate = nullptr;
 
   // The headings of a matching format string survive a refresh with a new source.
   f.msgBm.setFormatString("^序号|^编号|^    备        注    ");
