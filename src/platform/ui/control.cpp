@@ -254,8 +254,8 @@ class ControlEventFilter : public QObject {
         if (guard && c_->dragMode_ == 1 && me->button() == Qt::LeftButton) dragging_ = true;
         return false;
       case QEvent::MouseButtonDblClick:
-        c_->raise(c_->DblClick);
-        if (guard) c_->raiseMouse(c_->MouseDown, buttonOf(me->button()), shift, x, y);
+        // The classic order: MouseDown, MouseUp, Click, DblClick, MouseUp.
+        if (me->button() == Qt::LeftButton) c_->raise(c_->DblClick);
         return false;
       case QEvent::MouseMove:
         c_->raiseMouse(c_->MouseMove, buttonsOf(me->buttons()), shift, x, y);
@@ -361,6 +361,21 @@ void Control::attach(QWidget* w) {
   if (!tabStop_) w->setFocusPolicy(w->focusPolicy() == Qt::NoFocus ? Qt::NoFocus : Qt::ClickFocus);
   applyCursor();
   w->setVisible(visible_);
+  if (isLightweight()) {
+    // Drawn controls (labels, images, shapes, lines) stay below the
+    // windowed controls of their container, above earlier drawn ones.
+    w->setProperty("qvLightweight", true);
+    if (QWidget* parent = w->parentWidget()) {
+      for (QObject* o : parent->children()) {
+        auto* sib = qobject_cast<QWidget*>(o);
+        if (sib && sib != w && !sib->isWindow() && !sib->property("qvLightweight").toBool() &&
+            detail::controlOf(sib) != nullptr && detail::controlOf(sib) != this) {
+          w->stackUnder(sib);
+          break;
+        }
+      }
+    }
+  }
 }
 
 void Control::listenTo(QWidget* w) {

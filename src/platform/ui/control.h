@@ -217,8 +217,8 @@ class Control {
   void raiseGotFocus() { raise(GotFocus); }
   void raiseLostFocus() { raise(LostFocus); }
   void raiseMouse(const std::function<void(int, int, float, float)>& ev, int button, int shift, float x, float y);
-  // Runs KeyDown, then KeyPress for a character; returns the key as KeyPress
-  // left it (0 when swallowed).
+  // Runs KeyPress as typing that character would; returns the key as the
+  // handler left it (0 when swallowed).
   int raiseKeyPress(int keyAscii);
   void raiseKeyDown(int& keyCode, int shift);
   void raiseKeyUp(int& keyCode, int shift);
@@ -259,8 +259,9 @@ class Control {
   // True when a mouse press and release on the widget count as Click (labels,
   // images, picture boxes); buttons fire Click themselves.
   virtual bool clickOnRelease() const { return true; }
-  // Text keys go through KeyPress; false for controls that take none.
-  virtual bool wantsKeyEvents() const { return true; }
+  // Drawn controls without a window of their own in the classic runtime
+  // (Label, Image, Shape, Line): kept below the windowed controls.
+  virtual bool isLightweight() const { return false; }
 
   void raise(const std::function<void()>& ev);
   bool eventsLive() const;

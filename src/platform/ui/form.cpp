@@ -51,6 +51,7 @@ class FormClient : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
+    detail::TopLevelEvent top;  // errors must not travel through Qt's dispatch
     f_->clientResized();
   }
   void mousePressEvent(QMouseEvent* e) override { mouse(e, 0); }
@@ -357,7 +358,6 @@ void Form::Move(float left, float top) {
   left_ = left;
   top_ = top;
   window_->move(twipsToPixels(left), twipsToPixels(top));
-  startUpPosition_ = startUpPosition_ == 2 && !shownOnce_ ? 0 : startUpPosition_;
 }
 
 void Form::Move(float left, float top, float width, float height) {

@@ -21,6 +21,7 @@ class Image : public Control {
 
  protected:
   void copyPropertiesFrom(const Control& other) override;
+  bool isLightweight() const override { return true; }
   void applyColors() override {}
 
  private:

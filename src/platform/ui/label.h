@@ -31,6 +31,7 @@ class Label : public Control {
 
  protected:
   void copyPropertiesFrom(const Control& other) override;
+  bool isLightweight() const override { return true; }
   void applyColors() override;
   void applyFont() override;
 

@@ -40,10 +40,6 @@ ListBox::ListBox(Container* container) : Control(container) {
     detail::TopLevelEvent top;
     raise(Click);
   });
-  QObject::connect(l, &QListWidget::itemDoubleClicked, [this] {
-    detail::TopLevelEvent top;
-    raise(DblClick);
-  });
   attach(l);
   listenTo(l->viewport());
 }

@@ -32,7 +32,7 @@ class Shape : public Control {
  protected:
   void copyPropertiesFrom(const Control& other) override;
   void applyColors() override;
-  bool wantsKeyEvents() const override { return false; }
+  bool isLightweight() const override { return true; }
 
  private:
   friend class ShapeWidget;
@@ -70,6 +70,7 @@ class Line : public Control {
   void copyPropertiesFrom(const Control& other) override;
   void applyGeometry() override;
   void applyColors() override {}
+  bool isLightweight() const override { return true; }
 
  private:
   friend class LineWidget;

@@ -341,3 +341,18 @@ TEST_F(Controls, AutomaticDragMovesOntoTheDropTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Controls, DrawnControlsStayBelowWindowedOnes) {
+  ui::PictureBox pic{&f};
+  ui::Label late{&f};       // declared after the picture box, still below it
+  ui::Shape later{&f};      // above the label, below the picture box
+  const auto order = f.containerWidget()->children();
+  const auto at = [&](ui::Control& c) { return order.indexOf(c.widget()); };
+  EXPECT_LT(at(late), at(pic));
+  EXPECT_LT(at(later), at(pic));
+  EXPECT_LT(at(late), at(later));
+}
+
+}  // namespace
