@@ -12,6 +12,23 @@
 
 namespace ui {
 
+// The strip: tabs of one width (the control's width shared out by
+// TabsPerRow, or TabMaxWidth) and the strip's height.
+class TabStrip : public QTabBar {
+ public:
+  explicit TabStrip(QWidget* parent) : QTabBar(parent) {}
+  int tabWidth = 0, tabHeight = 0;
+
+ protected:
+  QSize tabSizeHint(int index) const override {
+    QSize s = QTabBar::tabSizeHint(index);
+    if (tabWidth > 0) s.setWidth(tabWidth);
+    if (tabHeight > 0) s.setHeight(tabHeight);
+    return s;
+  }
+  QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+};
+
 namespace {
 [[noreturn]] void invalidValue() { throw rt::RuntimeError(380, QStringLiteral("属性值无效")); }
 int px(double twips) { return int(std::lround(twips / kTwipsPerPixel)); }
@@ -35,8 +52,10 @@ TabControl::TabControl(Container* container, int tabs) : Control(container) {
   panel_->setFrameShape(QFrame::StyledPanel);
   panel_->setFrameShadow(QFrame::Raised);
   panel_->setAutoFillBackground(true);
-  bar_ = new QTabBar(w);
-  bar_->setExpanding(true);
+  bar_ = new TabStrip(w);
+  bar_->setExpanding(false);
+  bar_->setUsesScrollButtons(false);
+  bar_->setElideMode(Qt::ElideNone);
   bar_->setDrawBase(false);
   bar_->setFocusPolicy(Qt::TabFocus);
   QObject::connect(bar_, &QTabBar::currentChanged, bar_, [this](int t) {
@@ -137,6 +156,17 @@ void TabControl::setTabsPerRow(int n) {
   relayout();
 }
 
+void TabControl::setTabMaxWidth(float twips) {
+  if (twips < 0) invalidValue();
+  tabMaxWidth_ = twips;
+  relayout();
+}
+
+float TabControl::tabWidth() const {
+  if (tabMaxWidth_ > 0) return tabMaxWidth_;
+  return Width() / float(std::max(tabsPerRow_, Tabs()));
+}
+
 TabPage* TabControl::page(int t) {
   if (t < 0 || t >= Tabs()) invalidValue();
   return pages_[size_t(t)].get();
@@ -185,7 +215,11 @@ void TabControl::relayout() {
   if (!w || !bar_) return;
   const int width = w->width(), height = w->height();
   const int th = std::min(height, px(tabHeight_));
+  auto* strip = static_cast<TabStrip*>(bar_);
+  strip->tabWidth = std::max(1, px(tabWidth()));
+  strip->tabHeight = std::max(1, th);
   bar_->setGeometry(0, 0, width, th);
+  bar_->setElideMode(Qt::ElideNone);  // lays the tabs out again at their new size
   panel_->setGeometry(0, th, width, std::max(0, height - th));
   for (auto& p : pages_) {
     p->widget_->setGeometry(0, 0, width, height);

@@ -69,9 +69,14 @@ class TabControl : public Control {
   // Height of the strip (twips).
   float TabHeight() const { return tabHeight_; }
   void setTabHeight(float twips);
-  // Tabs per row of the strip (the tabs share the control's width).
+  // Tab width: TabMaxWidth (twips) when set, else the control's width
+  // shared out by TabsPerRow (by Tabs when there are more tabs); one row.
   int TabsPerRow() const { return tabsPerRow_; }
   void setTabsPerRow(int n);
+  float TabMaxWidth() const { return tabMaxWidth_; }
+  void setTabMaxWidth(float twips);
+  // The width each tab has (twips).
+  float tabWidth() const;
 
   // The layer of a tab (container for the controls on it).
   TabPage* page(int t);
@@ -102,6 +107,7 @@ class TabControl : public Control {
   std::vector<bool> enabled_;
   int tab_ = 0;
   float tabHeight_ = 300;
+  float tabMaxWidth_ = 0;
   int tabsPerRow_ = 3;
   bool syncing_ = false;
 };

@@ -59,6 +59,9 @@ TEST_F(TabControlTest, CodeSetTabFiresClickWithThePreviousTabAndSwitchesLayers) 
   f.sstFz.widget()->findChild<QTabBar*>()->setCurrentIndex(3);
   EXPECT_EQ(f.clicks, (QStringList{"1->3"}));
   EXPECT_THROW(f.sstFz.setTab(4), rt::RuntimeError);
+  // Tabs share the width by TabsPerRow: 6000 / 5 = 1200 twips (80 pixels) each.
+  f.sstFz.setTabsPerRow(5);
+  EXPECT_EQ(f.sstFz.widget()->findChild<QTabBar*>()->tabRect(1).left(), 80);
 
   // MouseMove over the strip, in twips from the tab control's corner.
   float seenX = -1, seenY = -1;
