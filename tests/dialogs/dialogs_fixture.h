@@ -1,0 +1,105 @@
+// A fresh program folder with the default database, scripted dialogs, a
+// recorded program end and a screen of 1024 x 768 pixels for the help
+// window, the colour scheme dialog and the About box.
+#pragma once
+
+#include <QDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "dialogs/dialogs.h"
+#include "dialogs/frmbz.h"
+#include "dialogs/frmgy.h"
+#include "dialogs/frmps.h"
+#include "platform/dao/dao.h"
+#include "platform/os/folders.h"
+#include "platform/os/registry.h"
+#include "platform/os/shell.h"
+#include "platform/runtime/clock.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/form.h"
+#include "platform/ui/sysinfo.h"
+#include "support/default_db.h"
+#include "viewer/frmtp.h"
+#include "viewer/mektp.h"
+
+class DialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    osx::setProgramFolder(folder.path());
+    QDir::setCurrent(folder.path());
+    ui::Screen::setSize(1024 * 15, 768 * 15);
+    ui::SysInfo::setOSBuild(19045);
+    previousHook = ui::setExitHook([this](ui::ExitReason r) { exits.push_back(r); });
+    rt::setTestNow(QDateTime(QDate(2025, 3, 1), QTime(9, 5, 7)));
+    registerViewerForms();
+    dialogs::registerForms();
+    // The shared database as the main window's load leaves it.
+    mekTp::sjk = dao::OpenDatabase(folder.databasePath());
+  }
+
+  void TearDown() override {
+    for (ui::Form* f : ui::Forms()) ui::Unload(*f);
+    ui::flushUnloadedForms();
+    ui::setExitHook(previousHook);
+    rt::clearTestNow();
+    ui::Screen::resetSize();
+    mekTp::sjk = dao::Database();
+    osx::clearRegistryValues();
+    osx::setProgramStarter({});
+    frmGy::setRegistryReader({});
+    QDir::setCurrent(QDir::tempPath());
+    osx::setProgramFolder(QString());
+  }
+
+  dao::Database db() { return dao::OpenDatabase(folder.databasePath()); }
+
+  rt::Variant setting(const QString& field) {
+    dao::Recordset rs = db().OpenRecordset(QStringLiteral("tcsz"));
+    rs.MoveFirst();
+    return rs(field).Value();
+  }
+
+  void setSetting(const QString& field, const rt::Variant& v) {
+    dao::Recordset rs = db().OpenRecordset(QStringLiteral("tcsz"));
+    rs.MoveFirst();
+    rs.Edit();
+    rs(field) = v;
+    rs.Update();
+  }
+
+  // The help window, shown (its load runs first).
+  frmBz& help() {
+    frmBz& f = ui::form<frmBz>();
+    f.Show();
+    return f;
+  }
+
+  // The line on top of the help text's view, and the line of a position.
+  static int topLine(frmBz& f) { return f.rtfBz.firstVisibleLine(); }
+  static int lineOf(frmBz& f, const QString& text) {
+    const int at = f.rtfBz.editor()->toPlainText().indexOf(text);
+    EXPECT_GE(at, 0) << text.toStdString();
+    return f.rtfBz.GetLineFromChar(at);
+  }
+  // True when the first occurrence of text lies within the view.
+  static bool inView(frmBz& f, const QString& text) {
+    QTextEdit* e = f.rtfBz.editor();
+    const int at = e->toPlainText().indexOf(text);
+    if (at < 0) return false;
+    QTextCursor c(e->document());
+    c.setPosition(at);
+    return e->viewport()->rect().contains(e->cursorRect(c).center());
+  }
+
+  qvtest::FreshProgramFolder folder;
+  ui::ScopedScriptedDialogs dlg;
+  ui::ExitHook previousHook;
+  std::vector<ui::ExitReason> exits;
+};
