@@ -305,18 +305,19 @@ void Toolbar::setImageList(ui::ImageList* list) {
   relayout();
 }
 
-static int defaultButtonPx(const ImageList* il, bool width) {
-  if (!il) return 23;
-  const int img = width ? il->ImageWidth() : il->ImageHeight();
-  return std::max(22, img + 8);
+// The smallest button that shows its picture: 345 x 330 twips for 16-pixel
+// images.
+static int minimumButtonPx(const ImageList* il, bool width) {
+  const int img = il ? (width ? il->ImageWidth() : il->ImageHeight()) : 16;
+  return std::max(width ? 23 : 22, img + (width ? 7 : 6));
 }
 
 float Toolbar::ButtonWidth() const {
-  return buttonWidth_ >= 0 ? buttonWidth_ : float(defaultButtonPx(imageList_, true) * kTwipsPerPixel);
+  return std::max(buttonWidth_, float(minimumButtonPx(imageList_, true) * kTwipsPerPixel));
 }
 
 float Toolbar::ButtonHeight() const {
-  return buttonHeight_ >= 0 ? buttonHeight_ : float(defaultButtonPx(imageList_, false) * kTwipsPerPixel);
+  return std::max(buttonHeight_, float(minimumButtonPx(imageList_, false) * kTwipsPerPixel));
 }
 
 void Toolbar::setButtonWidth(float t) {

@@ -187,8 +187,9 @@ class Toolbar : public Control, public Container {
   ui::ImageList* ImageList() const { return imageList_; }
   void setImageList(ui::ImageList* list);
 
-  // Button size in twips: set by code, or from the images (image + 8 px,
-  // at least 22 px) while not set.
+  // Button size in twips: as set by code, but never below the smallest
+  // button that shows the images (image + 7 x 6 px, 345 x 330 twips for
+  // 16-pixel images), so 0 gives that smallest size.
   float ButtonWidth() const;
   float ButtonHeight() const;
   void setButtonWidth(float twips);

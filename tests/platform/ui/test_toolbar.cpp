@@ -95,10 +95,15 @@ TEST_F(ToolbarTest, PlaceholderAndButtonSizes) {
   f.tlb1.Buttons(4).setWidth(3750);
   EXPECT_FLOAT_EQ(f.tlb1.Buttons(5).Left(), holder.Left() + 3750);
 
+  EXPECT_FLOAT_EQ(f.tlb1.ButtonWidth(), 345);  // the smallest button for 16-pixel images
+  EXPECT_FLOAT_EQ(f.tlb1.ButtonHeight(), 330);
   f.tlb1.setButtonHeight(600);
   EXPECT_FLOAT_EQ(f.tlb1.ButtonHeight(), 600);
   EXPECT_FLOAT_EQ(f.tlb1.Height(), 630);        // the button plus a pixel above and below
   EXPECT_GE(f.clb1.Height(), f.tlb1.Height());  // the band grows with its toolbar
+  f.tlb1.setButtonHeight(0);                    // the main window's closing step
+  EXPECT_FLOAT_EQ(f.tlb1.ButtonHeight(), 330);
+  EXPECT_FLOAT_EQ(f.tlb1.Height(), 360);
 }
 
 TEST_F(ToolbarTest, StatusPanelsSliderAndProgress) {
