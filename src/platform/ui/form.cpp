@@ -124,7 +124,8 @@ struct FormRegistry {
   void queueFlush() {
     if (flushQueued || !QCoreApplication::instance()) return;
     flushQueued = true;
-    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+    // Inside a handler (a modal dialog's loop) it waits and looks again.
+    QTimer::singleShot(handlerDepth() == 0 ? 0 : 50, QCoreApplication::instance(), [] {
       FormRegistry::get().flushQueued = false;
       if (handlerDepth() == 0) flushUnloadedForms();
       else FormRegistry::get().queueFlush();

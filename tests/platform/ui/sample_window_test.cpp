@@ -66,6 +66,7 @@ class SampleWindow : public UiTest {};
 
 TEST_F(SampleWindow, RendersAtTwipsPositions) {
   frmYb& f = ui::form<frmYb>();
+  const float hiddenScaleHeight = f.ScaleHeight();
   f.Show();
   // 15 twips to the pixel.
   EXPECT_EQ(f.cmdQd.widget()->geometry(), QRect(80, 200, 81, 25));
@@ -76,6 +77,7 @@ TEST_F(SampleWindow, RendersAtTwipsPositions) {
   const int frameW = f.window()->frameGeometry().width() - f.window()->width();
   EXPECT_FLOAT_EQ(f.ScaleWidth(), 6000 - frameW * 15);
   EXPECT_LT(f.ScaleHeight(), 4500);  // the menu bar takes its share
+  EXPECT_FLOAT_EQ(f.ScaleHeight(), hiddenScaleHeight - (f.window()->frameGeometry().height() - f.window()->height()) * 15);
 
   f.picYu.Line(0, 0, 600, 600, ui::vbGreen, ui::PictureBox::BoxFill);
   const QImage img = ui::renderToImage(f);
