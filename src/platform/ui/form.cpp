@@ -409,20 +409,41 @@ void Form::setWindowState(int s) {
 
 void Form::setBorderStyle(int b) {
   borderStyle_ = b;
-  Qt::WindowFlags fl = window_->windowFlags();
-  fl.setFlag(Qt::FramelessWindowHint, b == 0);
-  fl.setFlag(Qt::Tool, b == 4 || b == 5);
-  window_->setWindowFlags(fl);
+  applyFlags();
 }
 
 void Form::setControlBox(bool b) {
   controlBox_ = b;
-  Qt::WindowFlags fl = window_->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-  fl.setFlag(Qt::WindowSystemMenuHint, b);
-  fl.setFlag(Qt::WindowCloseButtonHint, b);
-  fl.setFlag(Qt::WindowMinimizeButtonHint, b);
-  fl.setFlag(Qt::WindowMaximizeButtonHint, b);
+  applyFlags();
+}
+
+void Form::setMinButton(bool b) {
+  minButton_ = b;
+  applyFlags();
+}
+
+void Form::setMaxButton(bool b) {
+  maxButton_ = b;
+  applyFlags();
+}
+
+void Form::applyFlags() {
+  const bool visible = window_->isVisible();
+  Qt::WindowFlags fl = Qt::Window;
+  if (borderStyle_ == 0) {
+    fl |= Qt::FramelessWindowHint;
+  } else {
+    fl |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (borderStyle_ == 4 || borderStyle_ == 5) fl |= Qt::Tool;
+    if (controlBox_) {
+      fl |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+      // Fixed dialogs (3) and tool windows have no minimize or maximize box.
+      if (minButton_ && borderStyle_ != 3 && borderStyle_ < 4) fl |= Qt::WindowMinimizeButtonHint;
+      if (maxButton_ && borderStyle_ != 3 && borderStyle_ < 4) fl |= Qt::WindowMaximizeButtonHint;
+    }
+  }
   window_->setWindowFlags(fl);
+  if (visible) window_->show();
 }
 
 void Form::setMousePointer(int p) {

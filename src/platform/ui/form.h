@@ -106,6 +106,10 @@ class Form : public Container {
   void setBorderStyle(int b);
   bool ControlBox() const { return controlBox_; }
   void setControlBox(bool b);
+  bool MinButton() const { return minButton_; }
+  void setMinButton(bool b);
+  bool MaxButton() const { return maxButton_; }
+  void setMaxButton(bool b);
   // 0 manual, 1 centre owner, 2 centre screen (default), 3 system default.
   int StartUpPosition() const { return startUpPosition_; }
   void setStartUpPosition(int p) { startUpPosition_ = p; }
@@ -184,6 +188,9 @@ class Form : public Container {
   float left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
   int borderStyle_ = 2;
   bool controlBox_ = true;
+  bool minButton_ = true;
+  bool maxButton_ = true;
+  void applyFlags();
   int startUpPosition_ = 2;
   int mousePointer_ = 0;
   bool keyPreview_ = false;

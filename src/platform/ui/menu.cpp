@@ -61,6 +61,11 @@ QMenu* Menu::qmenu() {
   if (!menu_) {
     menu_ = std::make_unique<QMenu>();
     menu_->setFont(toQFont(ui::Font{}));
+    // A menu with entries fires its Click as it opens, before they show.
+    QObject::connect(menu_.get(), &QMenu::aboutToShow, [this] {
+      detail::TopLevelEvent top;
+      raiseClick();
+    });
     action_->setMenu(menu_.get());
   }
   return menu_.get();

@@ -55,6 +55,7 @@ class Menu {
   void setTag(const QString& t) { tag_ = t; }
   bool isSeparator() const { return caption_ == QStringLiteral("-"); }
 
+  // Fires when the entry is chosen; for a menu with entries, as it opens.
   std::function<void()> Click;
   // Fires Click as choosing the entry would (also for tests).
   void raiseClick();

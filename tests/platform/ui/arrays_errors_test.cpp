@@ -124,6 +124,11 @@ TEST_F(Arrays, MenusClickAndGrowAtRunTime) {
   f.mnuTc.setEnabled(false);
   f.mnuTc.raiseClick();
   EXPECT_EQ(f.log.size(), 3u);
+  // A menu with entries fires its Click as it opens.
+  int opened = 0;
+  f.mnuXg.Click = [&] { ++opened; };
+  emit f.mnuXg.qmenu()->aboutToShow();
+  EXPECT_EQ(opened, 1);
   f.PopupMenu(f.mnuXg);
   EXPECT_EQ(f.lastPopupMenu(), &f.mnuXg);
 }
