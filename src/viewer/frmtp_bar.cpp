@@ -182,10 +182,10 @@ void frmTp::bkyd(ui::Control& target, bool isButton, bool isBack) {
   const int32_t h = isButton ? 1245 : 255;
   const bool inactiveBack = isBack && target.ToolTipText().isEmpty();
   ResumeNext([&] {
-    target.setMousePointer(ui::vbCustom);
     if (inactiveBack) {
-      target.setMouseIcon(ui::Picture());
+      target.setMousePointer(ui::vbDefault);  // no custom pointer on the first bar page
     } else {
+      target.setMousePointer(ui::vbCustom);
       if (!pointerLoaded) {
         pointerLoaded = true;
         ResumeNext([&] { pointerIcon = ui::LoadPicture(osx::programFile(qvdata::kCursorFile)); });

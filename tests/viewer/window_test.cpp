@@ -125,6 +125,10 @@ TEST_F(ViewerTest, StartUpFindsTheStoredAlbumByTableNameDespiteCatalogueGaps) {
   EXPECT_TRUE(f.mnuCd[1].Checked());
   EXPECT_FALSE(f.mnuCd[2].Checked());
   EXPECT_EQ(setting("当前像册").toString(), "01");
+  // the catalogue's entries come before "关闭图册"
+  ASSERT_EQ(f.mnuDk.items().size(), 4u);
+  EXPECT_EQ(f.mnuDk.items()[2], &f.mnuCd[2]);
+  EXPECT_EQ(f.mnuDk.items()[3], &f.mnuTg);
 }
 
 TEST_F(ViewerTest, AStoredAlbumWithoutCatalogueRowOpensTheDemoUnderAnEmptyTitle) {
@@ -655,4 +659,30 @@ TEST_F(ViewerTest, ClosingTheMainWindowEndsTheProgram) {
   ui::flushUnloadedForms();
   EXPECT_EQ(ui::loadedForm<frmTp>(), nullptr);
   EXPECT_EQ(exits, 1);
+}
+
+TEST_F(ViewerTest, HoverFrameMarksTheElementUnderTheMouse) {
+  frmTp& f = open();
+  const int top = viewer::roundEven(f.imgAn[1].Top());
+  f.imgAn[1].raiseMouse(f.imgAn[1].MouseMove, 0, 0, 10, 10);
+  EXPECT_TRUE(f.linS.Visible());
+  EXPECT_EQ(f.linS.Y1(), top - 30);
+  EXPECT_EQ(f.linX.Y1(), top + 1245);
+  EXPECT_EQ(f.linZ.Y1(), top - 30);
+  EXPECT_EQ(f.linY.Y2(), top + 1245);
+  f.imgAn[1].raiseMouse(f.imgAn[1].MouseDown, 1, 0, 10, 10);
+  EXPECT_EQ(f.linS.BorderColor(), 0x808080u);
+  EXPECT_EQ(f.linX.BorderColor(), 0xFFFFFFu);
+  f.imgAn[1].raiseMouse(f.imgAn[1].MouseUp, 1, 0, 10, 10);
+  EXPECT_EQ(f.linS.BorderColor(), 0xFFFFFFu);
+  EXPECT_EQ(f.linY.BorderColor(), 0x808080u);
+  f.raiseMouse(1, 0, 0, 100, 100);  // over the bare window
+  EXPECT_FALSE(f.linS.Visible());
+  // the back image on the first bar page shows no frame
+  f.imgSy.raiseMouse(f.imgSy.MouseMove, 0, 0, 5, 5);
+  EXPECT_FALSE(f.linS.Visible());
+  EXPECT_EQ(f.linS.Y1(), viewer::roundEven(f.imgSy.Top()) - 30);
+  f.imgXy.raiseMouse(f.imgXy.MouseMove, 0, 0, 5, 5);
+  EXPECT_TRUE(f.linS.Visible());
+  EXPECT_EQ(f.linX.Y1(), viewer::roundEven(f.imgXy.Top()) + 255);
 }
