@@ -477,7 +477,38 @@ void Database::Execute(const QString& sql, const QList<rt::Variant>& params) con
   Connection& c = conn();
   const QList<Token> toks = Tokenize(sql);
   if (IsSelect(toks)) Raise(3065, QStringLiteral("不能执行选择查询。"));
-  const QString s = TranslateSql(sql);
+  QString s = TranslateSql(sql);
+  // "INSERT INTO t VALUES (...)" / "INSERT INTO t SELECT ..." name no fields:
+  // the values go to the fields in their declared order, which is not the
+  // stored order (picture fields are stored last), so the field list is
+  // written out.
+  QList<int> sig;
+  for (int i = 0; i < toks.size(); ++i)
+    if (toks[i].kind != Token::Space && toks[i].kind != Token::End) sig.append(i);
+  if (sig.size() >= 4 && toks[sig[0]].text.compare(QLatin1String("insert"), Qt::CaseInsensitive) == 0 &&
+      toks[sig[1]].text.compare(QLatin1String("into"), Qt::CaseInsensitive) == 0 &&
+      (toks[sig[2]].kind == Token::Ident || toks[sig[2]].kind == Token::Name) &&
+      (toks[sig[3]].text.compare(QLatin1String("values"), Qt::CaseInsensitive) == 0 ||
+       toks[sig[3]].text.compare(QLatin1String("select"), Qt::CaseInsensitive) == 0)) {
+    if (const auto schema = c.TableSchema(toks[sig[2]].text)) {
+      QStringList names;
+      for (const Column& col : schema->second) names.append(Quote(col.name));
+      QString rest = TranslateTokens(toks, sig[3], toks.size()).trimmed();
+      // "SELECT * FROM src ..." likewise lists the source's fields in their
+      // declared order.
+      if (sig.size() >= 7 && toks[sig[4]].kind == Token::Star &&
+          toks[sig[5]].text.compare(QLatin1String("from"), Qt::CaseInsensitive) == 0) {
+        if (const auto source = c.TableSchema(toks[sig[6]].text)) {
+          QStringList from;
+          for (const Column& col : source->second) from.append(Quote(col.name));
+          rest = TranslateTokens(toks, sig[3], sig[4]).trimmed() + QLatin1Char(' ') + from.join(QLatin1Char(',')) +
+                 QLatin1Char(' ') + TranslateTokens(toks, sig[5], toks.size()).trimmed();
+        }
+      }
+      s = QStringLiteral("INSERT INTO ") + Quote(schema->first) + QStringLiteral(" (") +
+          names.join(QLatin1Char(',')) + QStringLiteral(") ") + rest;
+    }
+  }
   CloseOpenBlob();
   Stmt st(c.db, s);
   BindParams(c.db, st.get(), params, s);

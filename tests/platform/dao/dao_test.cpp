@@ -601,3 +601,24 @@ TEST_F(Dao, TransactionsCommitAndRollBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// An insert that names no fields fills them in their declared order, although
+// the picture field is stored behind the others.
+TEST_F(Dao, InsertWithoutFieldListFollowsDeclaredOrder) {
+  db_.Execute("INSERT INTO tc01 VALUES (?,?,?,?,?,?,?)",
+              {Variant(3), Variant("a"), Variant(1.5f), Variant("2 * 2"), Variant("2003-10-1"),
+               Variant(QByteArray("BMxx")), Variant("备注三")});
+  db_.Execute("CREATE TABLE tc02" + QString::fromUtf8(kAlbum));
+  db_.Execute("INSERT INTO [tc02] SELECT * FROM tc01");
+  for (const char* table : {"tc01", "tc02"}) {
+    dao::Recordset rs = db_.OpenRecordset(table);
+    ASSERT_EQ(rs.RecordCount(), 1) << table;
+    EXPECT_EQ(rs("序号").Value().toLong(), 3) << table;
+    EXPECT_EQ(rs("图片").GetChunk(0, 16), QByteArray("BMxx")) << table;
+    EXPECT_EQ(rs("备注").Value().toString(), QString::fromUtf8("备注三")) << table;
+  }
+}
+
+}  // namespace
