@@ -336,6 +336,8 @@ Control::Control(Container* container) : container_(container) {
 }
 
 Control::~Control() {
+  dying_ = true;
+  if (widget_) widget_->blockSignals(true);
   if (container_) {
     auto& v = container_->children_;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
@@ -592,6 +594,7 @@ void Control::Refresh() {
 }
 
 bool Control::eventsLive() const {
+  if (dying_) return false;
   Form* f = form();
   return !f || !f->isUnloaded();
 }

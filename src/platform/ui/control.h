@@ -305,6 +305,7 @@ class Control {
   std::shared_ptr<void> mouseIcon_;  // QCursor
   int dragMode_ = 0;
   int quiet_ = 0;
+  bool dying_ = false;
 };
 
 // Wires an event to the handler named control_event:
