@@ -201,9 +201,15 @@ void frmBz::Form_Resize() {
 
 // Scroll bar shown while the panel's rows do not fit the viewport, and the
 // viewport's width to match.
+// A panel left scrolled down when its scroll bar goes away goes back to its
+// top, so no chapter is left out of reach.
 void frmBz::showScrollBarFor() {
   vsc1.setVisible(picGd.Height() < zxgd + 4140);
   picGd.setWidth(vsc1.Visible() ? 2790 : 3040);
+  if (!vsc1.Visible()) {
+    ui::ResumeNext([&] { vsc1.setValue(0); });
+    ui::ResumeNext([&] { picBz.setTop(0); });
+  }
 }
 
 void frmBz::Form_Unload(int& Cancel) {
@@ -222,7 +228,11 @@ void frmBz::jumpTo(const QString& first, const QString& heading) {
   collapseSelection();
 }
 
-int16_t frmBz::wzcd(const QString& text) { return int16_t(rt::Cp936Width(text)); }
+int16_t frmBz::wzcd(const QString& text) {
+  int width = 0;
+  for (QChar c : text) width += c.unicode() == 0 ? 2 : rt::Cp936Width(c);
+  return int16_t(width);
+}
 
 frmBz& frmBz::openForManagement() {
   frmBz& f = ui::form<frmBz>();  // loads the window first when needed

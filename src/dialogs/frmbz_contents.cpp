@@ -59,7 +59,6 @@ void frmBz::lblXz_Click(int Index) {
   jumpToHeading(caption);
   if (caption == QStringLiteral("概述")) return;
 
-  const bool scrollBarBefore = vsc1.Visible();
   const QString key = rt::Left(rt::Trim(caption), 3);
   int n = 0;
   ui::ResumeNext([&] {
@@ -90,13 +89,9 @@ void frmBz::lblXz_Click(int Index) {
     rs.Close();
   });
   zxgd = int16_t(n * kRowHeight);
+  // Also brings a panel scrolled down back to its top when the scroll bar
+  // goes away.
   ui::ResumeNext([&] { showScrollBarFor(); });
-  // A panel scrolled down whose scroll bar this choice hides goes back to
-  // its top, so no chapter is left out of reach.
-  if (scrollBarBefore && !vsc1.Visible()) {
-    ui::ResumeNext([&] { vsc1.setValue(0); });
-    ui::ResumeNext([&] { picBz.setTop(0); });
-  }
 }
 
 void frmBz::lblX0_Click(int Index) { jumpToHeading(lblX0[Index].Caption()); }

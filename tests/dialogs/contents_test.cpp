@@ -32,6 +32,7 @@ TEST_F(HelpContents, EveryChapterPutsItsHeadingOnTheTopLineAndListsItsTopics) {
     SCOPED_TRACE(caption.toStdString());
     f.lblXz[i].raiseClick();
     EXPECT_EQ(topLine(f), lineOf(f, caption));
+    EXPECT_EQ(topText(f).trimmed(), caption);  // the heading itself, not a mention of it
     EXPECT_EQ(f.rtfBz.SelLength(), 0);
     if (i == 0) continue;  // "概述" has no sub-topics (checked below)
     const QStringList expected = topics.value(keyOf(caption));
@@ -63,6 +64,7 @@ TEST_F(HelpContents, EverySubTopicPutsItsHeadingOnTheTopLine) {
       SCOPED_TRACE(heading.toStdString());
       f.lblX0[j].raiseClick();
       EXPECT_EQ(topLine(f), lineOf(f, heading));
+      EXPECT_EQ(topText(f).trimmed(), heading);
       EXPECT_EQ(f.rtfBz.SelLength(), 0);
       ++jumps;
     }
@@ -152,6 +154,12 @@ TEST_F(HelpContents, AChapterThatHidesTheScrollBarScrollsThePanelBackToItsTop) {
   f.lblXz[4].raiseClick();  // no sub-topics: the scroll bar goes away
   EXPECT_FALSE(f.vsc1.Visible());
   EXPECT_EQ(f.vsc1.Value(), 0);
+  EXPECT_EQ(f.picBz.Top(), 0);
+  // Growing the window hides the scroll bar the same way.
+  f.lblXz[13].raiseClick();
+  f.vsc1.setValue(700);
+  f.setHeight(8000);
+  EXPECT_FALSE(f.vsc1.Visible());
   EXPECT_EQ(f.picBz.Top(), 0);
 }
 

@@ -88,6 +88,10 @@ class DialogsTest : public ::testing::Test {
     EXPECT_GE(at, 0) << text.toStdString();
     return f.rtfBz.GetLineFromChar(at);
   }
+  // The paragraph shown on the top line of the view.
+  static QString topText(frmBz& f) {
+    return f.rtfBz.editor()->document()->findBlock(f.rtfBz.topCharPosition()).text();
+  }
   // True when the first occurrence of text lies within the view.
   static bool inView(frmBz& f, const QString& text) {
     QTextEdit* e = f.rtfBz.editor();

@@ -186,6 +186,7 @@ TEST_F(HelpWindow, DisplayWidthCountsDoubleByteCharactersTwice) {
   EXPECT_EQ(frmBz::wzcd(QStringLiteral("帮助")), 4);
   EXPECT_EQ(frmBz::wzcd(QStringLiteral("3 软件")), 6);
   EXPECT_EQ(frmBz::wzcd(QString()), 0);
+  EXPECT_EQ(frmBz::wzcd(QString(QChar(0))), 2);  // the character 0 counts as double-byte
 }
 
 }  // namespace
