@@ -5,11 +5,19 @@
 #include "platform/ui/form.h"
 #include "viewer/frmtp.h"
 
+#ifdef QV_HAVE_DIALOGS
+#include "dialogs/dialogs.h"
+#endif
+
 namespace qvapp {
 
 void registerWindows() {
   registerViewerForms();
-  // The other windows register themselves here as they join the program.
+#ifdef QV_HAVE_DIALOGS
+  dialogs::registerForms();
+#endif
+  // Album management (frmSz) and the picture editor (frmCl) register here
+  // when they join the program; until then their commands do nothing.
 }
 
 std::unique_ptr<osx::SingleInstance> claimSingleInstance() {
