@@ -19,6 +19,14 @@ ui::Color colourOf(const rt::Variant& text) {
   return static_cast<ui::Color>(*v);
 }
 
+// The menu entry of a table (table names compare without regard to case, as
+// the database compares them); -1 when none.
+int entryOf(const QStringList& tables, const QString& table) {
+  for (int i = 0; i < tables.size(); ++i)
+    if (tables[i].compare(table, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
 }  // namespace
 
 void frmTp::Form_Load() {
@@ -98,7 +106,7 @@ void frmTp::Form_Load() {
   });
   // 14. the start-up album, found by its table name
   ResumeNext([&] {
-    const int index = cdbm.indexOf(startAlbum);
+    const int index = entryOf(cdbm, startAlbum);
     dao::Recordset bm = mekTp::sjk.OpenRecordset(
         QStringLiteral("SELECT * FROM tcbm WHERE 表名 = ?"), {rt::Variant(startAlbum)});
     if (bm.RecordCount() == 0 || index < 0)
@@ -232,7 +240,7 @@ void frmTp::lstLs_Click() {
     if (chosen < lsbm.size()) {
       const QString table = lsbm[chosen];
       const QString title = lstLs.List(chosen).trimmed().remove(QLatin1Char(' '));
-      dkbm(table, chosen < lsbt.size() ? lsbt[chosen] : title, cdbm.indexOf(table));
+      dkbm(table, chosen < lsbt.size() ? lsbt[chosen] : title, entryOf(cdbm, table));
       button(2).setImage(QStringLiteral("hs"));
       button(2).setToolTipText(QStringLiteral("合上像册"));
     }

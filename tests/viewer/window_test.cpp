@@ -686,3 +686,29 @@ TEST_F(ViewerTest, HoverFrameMarksTheElementUnderTheMouse) {
   EXPECT_TRUE(f.linS.Visible());
   EXPECT_EQ(f.linX.Y1(), viewer::roundEven(f.imgXy.Top()) + 255);
 }
+
+TEST_F(ViewerTest, ACatalogueRowWithoutAnAlbumTableNameOpensTheDemo) {
+  db().Execute(QStringLiteral("INSERT INTO tcbm ([序号],[表名],[标题]) VALUES (2,'tcbm','目录')"));
+  frmTp& f = open();
+  f.mnuCd[1].raiseClick();
+  EXPECT_EQ(mekTp::dqbm, "tc00");
+  EXPECT_EQ(panel(f, 2), "目录(tc00) 共 28 张");
+  EXPECT_TRUE(dlg->messages().empty());
+}
+
+TEST_F(ViewerTest, TheListServesThePlaceItStandsUnder) {
+  frmTp& f = open();
+  f.txtLs_Click();
+  EXPECT_GT(f.lstLs.Left(), 4200);
+  f.lstLs.setListIndex(3);
+  EXPECT_EQ(f.txtLs.Text(), "4列");
+  EXPECT_EQ(f.myzs, 16);
+  EXPECT_FALSE(f.lstLs.Visible());
+  // standing between 2900 and 3000 twips, a choice only closes it
+  f.txtLs_Click();
+  f.lstLs.setLeft(2950);
+  f.lstLs.setListIndex(0);
+  EXPECT_EQ(f.myzs, 16);
+  EXPECT_FALSE(f.lstLs.Visible());
+  EXPECT_EQ(mekTp::dqbm, "tc00");
+}
