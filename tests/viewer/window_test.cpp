@@ -118,10 +118,14 @@ TEST_F(ViewerTest, StartUpFindsTheStoredAlbumByTableNameDespiteCatalogueGaps) {
   EXPECT_EQ(mekTp::dqbm, "tc03");
   EXPECT_TRUE(f.mnuCd[2].Checked());
   EXPECT_EQ(panel(f, 2), "风景(tc03) 共 1 张");
+  EXPECT_EQ(f.jlzs, 1);
+  EXPECT_EQ(f.zys, 1);
   // each entry opens its own table although both carry one title
   f.mnuCd[1].raiseClick();
   EXPECT_EQ(mekTp::dqbm, "tc01");
   EXPECT_EQ(panel(f, 2), "风景(tc01) 共 0 张");
+  EXPECT_EQ(f.jlzs, 0);  // the counts follow the opened album
+  EXPECT_EQ(f.zys, 0);
   EXPECT_TRUE(f.mnuCd[1].Checked());
   EXPECT_FALSE(f.mnuCd[2].Checked());
   EXPECT_EQ(setting("当前像册").toString(), "01");
