@@ -18,46 +18,15 @@
 #include "platform/ui/form.h"
 #include "platform/ui/internal.h"
 #include "platform/ui/picture.h"
+#include "platform/runtime/colour.h"
 
 namespace ui {
 
 // ---- colours, fonts, units ----------------------------------------------
 
-namespace {
-QRgb systemColor(int index) {
-  switch (index) {
-    case 0: return qRgb(200, 200, 200);   // scroll bars
-    case 1: return qRgb(0, 78, 152);      // desktop
-    case 2: return qRgb(0, 84, 227);      // active title
-    case 3: return qRgb(122, 150, 223);   // inactive title
-    case 4: return qRgb(240, 240, 240);   // menu bar
-    case 5: return qRgb(255, 255, 255);   // window background
-    case 6: return qRgb(0, 0, 0);         // window frame
-    case 7: return qRgb(0, 0, 0);         // menu text
-    case 8: return qRgb(0, 0, 0);         // window text
-    case 9: return qRgb(255, 255, 255);   // title text
-    case 12: return qRgb(171, 171, 171);  // application workspace
-    case 13: return qRgb(51, 153, 255);   // highlight
-    case 14: return qRgb(255, 255, 255);  // highlight text
-    case 15: return qRgb(240, 240, 240);  // button face
-    case 16: return qRgb(160, 160, 160);  // button shadow
-    case 17: return qRgb(109, 109, 109);  // grey text
-    case 18: return qRgb(0, 0, 0);        // button text
-    case 20: return qRgb(255, 255, 255);  // button highlight
-    case 24: return qRgb(255, 255, 225);  // tooltip background
-    default: return qRgb(240, 240, 240);
-  }
-}
-}  // namespace
+QColor toQColor(Color c) { return rt::BgrToQColor(c); }
 
-QColor toQColor(Color c) {
-  if (c & 0x80000000u) return QColor(systemColor(int(c & 0xFF)));
-  return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
-Color fromQColor(const QColor& c) {
-  return Color(c.red()) | (Color(c.green()) << 8) | (Color(c.blue()) << 16);
-}
+Color fromQColor(const QColor& c) { return rt::QColorToBgr(c); }
 
 int twipsToPixels(double twips) { return int(std::lround(twips / kTwipsPerPixel)); }
 

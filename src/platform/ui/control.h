@@ -45,16 +45,19 @@ class Form;
 class Control;
 class Picture;
 
-// A classic colour: 0x00BBGGRR, or 0x800000nn for a system colour.
-using Color = uint32_t;
+// A classic colour: 0x00BBGGRR, or 0x800000nn for a system colour (a
+// negative number), the same 32-bit values as rt::RGB and rt::ColorValue.
+using Color = int32_t;
 QColor toQColor(Color c);
 Color fromQColor(const QColor& c);
 // Classic colour constants.
 inline constexpr Color vbBlack = 0x000000, vbWhite = 0xFFFFFF, vbRed = 0x0000FF, vbGreen = 0x00FF00,
                        vbBlue = 0xFF0000, vbYellow = 0x00FFFF, vbMagenta = 0xFF00FF, vbCyan = 0xFFFF00;
-inline constexpr Color vbButtonFace = 0x8000000F, vbButtonText = 0x80000012, vbWindowBackground = 0x80000005,
-                       vbWindowText = 0x80000008, vbHighlight = 0x8000000D, vbHighlightText = 0x8000000E,
-                       vbInfoBackground = 0x80000018, vbGrayText = 0x80000011, vbApplicationWorkspace = 0x8000000C;
+inline constexpr Color vbButtonFace = Color(0x8000000Fu), vbButtonText = Color(0x80000012u),
+                       vbWindowBackground = Color(0x80000005u), vbWindowText = Color(0x80000008u),
+                       vbHighlight = Color(0x8000000Du), vbHighlightText = Color(0x8000000Eu),
+                       vbInfoBackground = Color(0x80000018u), vbGrayText = Color(0x80000011u),
+                       vbApplicationWorkspace = Color(0x8000000Cu);
 
 // Twips <-> logical pixels.
 inline constexpr int kTwipsPerPixel = 15;

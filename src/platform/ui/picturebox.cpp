@@ -135,7 +135,7 @@ void PictureBox::Cls() {
 QPointF PictureBox::toPx(float x, float y) const { return {unitsToPixels(x), unitsToPixels(y)}; }
 
 namespace {
-QColor colorArg(int64_t c, Color fallback) { return toQColor(c < 0 ? fallback : Color(uint32_t(c))); }
+QColor colorArg(std::optional<Color> c, Color fallback) { return toQColor(c.value_or(fallback)); }
 
 void setMode(QPainter& p, int drawMode) {
   if (drawMode == 6) p.setCompositionMode(QPainter::RasterOp_NotDestination);
@@ -154,7 +154,7 @@ Qt::PenStyle penStyle(int drawStyle) {
 }
 }  // namespace
 
-void PictureBox::PSet(float x, float y, int64_t color) {
+void PictureBox::PSet(float x, float y, std::optional<Color> color) {
   if (image_.isNull()) resizeBacking();
   const QPointF p = toPx(x, y);
   const int px = int(std::floor(p.x())), py = int(std::floor(p.y()));
@@ -175,10 +175,10 @@ int32_t PictureBox::Point(float x, float y) const {
   const QPointF p = toPx(x, y);
   const int px = int(std::floor(p.x())), py = int(std::floor(p.y()));
   if (!image_.valid(px, py)) return -1;
-  return int32_t(fromQColor(QColor(image_.pixel(px, py))));
+  return fromQColor(QColor(image_.pixel(px, py)));
 }
 
-void PictureBox::Line(float x1, float y1, float x2, float y2, int64_t color, LineKind kind) {
+void PictureBox::Line(float x1, float y1, float x2, float y2, std::optional<Color> color, LineKind kind) {
   if (image_.isNull()) resizeBacking();
   const QColor c = colorArg(color, ForeColor());
   QPainter p(&image_);

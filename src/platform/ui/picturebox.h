@@ -58,14 +58,14 @@ class PictureBox : public Control, public Container {
 
   // Clears the drawing to the background colour and the Picture.
   void Cls();
-  // Sets one pixel (colour -1: the ForeColor).
-  void PSet(float x, float y, int64_t color = -1);
+  // Sets one pixel (no colour: the ForeColor).
+  void PSet(float x, float y, std::optional<Color> color = {});
   // The colour of the pixel at x, y; -1 outside the box.
   int32_t Point(float x, float y) const;
   enum LineKind { LineOnly = 0, Box = 1, BoxFill = 2 };
   // A line, or a box (filled with FillColor when FillStyle is 0), or a box
-  // filled with the colour (colour -1: the ForeColor).
-  void Line(float x1, float y1, float x2, float y2, int64_t color = -1, LineKind kind = LineOnly);
+  // filled with the colour (no colour: the ForeColor).
+  void Line(float x1, float y1, float x2, float y2, std::optional<Color> color = {}, LineKind kind = LineOnly);
   // Draws the rectangle (x2, y2, w2, h2) of the picture stretched into the
   // rectangle (x1, y1, w1, h1); a negative width or height mirrors it.
   // Missing sizes are the picture's own; a missing source is the whole

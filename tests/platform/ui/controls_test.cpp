@@ -1,6 +1,7 @@
 // Event rules and properties of the basic controls.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -290,8 +291,9 @@ TEST_F(Controls, FontsMapToInstalledFamilies) {
 TEST_F(Controls, ColoursAreClassicBgr) {
   EXPECT_EQ(ui::toQColor(0x0000FF), QColor(255, 0, 0));
   EXPECT_EQ(ui::toQColor(0xFF8000), QColor(0, 128, 255));
-  EXPECT_EQ(ui::fromQColor(QColor(1, 2, 3)), 0x030201u);
-  EXPECT_EQ(ui::toQColor(ui::vbButtonFace), QColor(240, 240, 240));
+  EXPECT_EQ(ui::fromQColor(QColor(1, 2, 3)), 0x030201);
+  EXPECT_EQ(ui::toQColor(ui::vbButtonFace), QApplication::palette().color(QPalette::Button));
+  EXPECT_LT(ui::vbButtonFace, 0);  // system colours are negative 32-bit values
 }
 
 }  // namespace

@@ -159,14 +159,15 @@ TEST_F(Pictures, PictureBoxKeepsItsDrawing) {
   picMb.Move(0, 0, 150, 150);  // its own position is in the form's twips
   picMb.setScaleMode(3);
   picMb.PSet(3, 4, ui::vbRed);
-  EXPECT_EQ(picMb.Point(3, 4), int32_t(ui::vbRed));
-  EXPECT_EQ(picMb.Point(3, 5), int32_t(0xF0F0F0));  // the button-face background
+  const ui::Color face = ui::fromQColor(ui::toQColor(ui::vbButtonFace));
+  EXPECT_EQ(picMb.Point(3, 4), ui::vbRed);
+  EXPECT_EQ(picMb.Point(3, 5), face);  // the button-face background
   EXPECT_EQ(picMb.Point(10, 0), -1);
   picMb.Cls();
-  EXPECT_EQ(picMb.Point(3, 4), int32_t(0xF0F0F0));
+  EXPECT_EQ(picMb.Point(3, 4), face);
   picMb.setScaleMode(1);  // twips
   picMb.Line(0, 0, 45, 45, ui::vbBlue, ui::PictureBox::BoxFill);
-  EXPECT_EQ(picMb.Point(30, 30), int32_t(ui::vbBlue));
+  EXPECT_EQ(picMb.Point(30, 30), ui::vbBlue);
   EXPECT_EQ(picMb.Image().pixelWidth(), 10);
 }
 
@@ -259,12 +260,12 @@ TEST_F(Dialogs, ColourDialog) {
   dlg1.setDialogColor(0x123456);
   dialogs->answerColor(0x00FF00);
   dlg1.ShowColor();
-  EXPECT_EQ(dlg1.DialogColor(), 0x00FF00u);
-  EXPECT_EQ(dialogs->colorRequests()[0].color, 0x123456u);
+  EXPECT_EQ(dlg1.DialogColor(), 0x00FF00);
+  EXPECT_EQ(dialogs->colorRequests()[0].color, 0x123456);
   dlg1.setCancelError(true);
   dialogs->cancelColor();
   EXPECT_EQ(errorNumber([&] { dlg1.ShowColor(); }), 32755);
-  EXPECT_EQ(dlg1.DialogColor(), 0x00FF00u);
+  EXPECT_EQ(dlg1.DialogColor(), 0x00FF00);
 }
 
 }  // namespace
