@@ -91,9 +91,6 @@ class ComboBox : public Control {
   int SelLength() const;
   void setSelLength(int n);
 
-  // The drop-down opened (user).
-  std::function<void()> DropDown;
-
  protected:
   void copyPropertiesFrom(const Control& other) override;
   bool clickOnRelease() const override { return false; }

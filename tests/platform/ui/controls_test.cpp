@@ -358,3 +358,27 @@ TEST_F(Controls, DrawnControlsStayBelowWindowedOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Controls, TextSelectionAndMultiLine) {
+  f.txtA.setText("编号一二");
+  f.txtA.setSelStart(0);
+  f.txtA.setSelLength(int(f.txtA.Text().size()));
+  EXPECT_EQ(f.txtA.SelText(), "编号一二");
+  f.txtA.setSelStart(2);
+  f.txtA.setSelLength(1);
+  f.txtA.setSelText("三");
+  EXPECT_EQ(f.txtA.Text(), "编号三二");
+  ui::TextBox txtBz{&f};
+  txtBz.setMultiLine(true);
+  txtBz.setText("第一行\r\n第二行");
+  EXPECT_EQ(txtBz.Text(), "第一行\r\n第二行");
+  EXPECT_EQ(txtBz.widget()->metaObject()->className(), QByteArray("QPlainTextEdit"));
+  txtBz.setLocked(true);
+  EXPECT_TRUE(txtBz.Locked());
+  txtBz.setIMEMode(3);
+  EXPECT_FALSE(txtBz.widget()->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+}  // namespace
