@@ -180,11 +180,9 @@ bool UnloadForm(Form& f) {
   f.markUnloaded();
   r.remove(&f);
   r.pendingDelete.push_back(&f);
-  if (handlerDepth() == 0) {
-    r.checkLastForm();
-  } else {
-    r.exitCheckPending = true;
-  }
+  // Whether that was the last form is decided once the running code is done
+  // (it may show another form right after), as the event loop goes idle.
+  r.exitCheckPending = true;
   r.queueFlush();
   return true;
 }

@@ -17,9 +17,10 @@
 //
 // Lifecycle: a form loads (runs Form_Load) when first shown or touched
 // through ui::form<T>(); Unload runs Form_Unload (a non-zero Cancel keeps it
-// loaded), hides and forgets it, and deletes it once the running handler has
-// returned; touching the class again creates a fresh instance. When the last
-// form is unloaded the program ends; End() ends it at once.
+// loaded), hides and forgets it, and deletes it once the running code has
+// returned to the event loop; touching the class again creates a fresh
+// instance. When no form is loaded as the event loop goes idle (or at
+// ui::DoEvents() outside a handler) the program ends; End() ends it at once.
 #pragma once
 
 #include <QMainWindow>
@@ -253,10 +254,11 @@ void End();
 enum class ExitReason { LastFormUnloaded, End };
 using ExitHook = std::function<void(ExitReason)>;
 ExitHook setExitHook(ExitHook hook);  // returns the previous hook
-// Runs the deletions of unloaded forms that wait for the running handler,
-// after processing pending events.
+// Processes pending events; outside any handler it then deletes unloaded
+// forms and ends the program when no form is left loaded.
 void DoEvents();
-// Deletes unloaded forms now (tests; never from inside a handler).
+// Deletes unloaded forms now and ends the program when no form is loaded
+// (tests; never from inside a handler).
 void flushUnloadedForms();
 
 // The screen, in twips (settable by tests).

@@ -68,10 +68,20 @@ TEST_F(FormLifecycle, LastFormUnloadedEndsTheProgram) {
   frmAa& a = ui::form<frmAa>();
   frmBb& b = ui::form<frmBb>();
   ui::Unload(a);
+  ui::DoEvents();
   EXPECT_FALSE(exits.called());
   ui::Unload(b);
+  EXPECT_FALSE(exits.called());  // the running code may still show a form
+  ui::DoEvents();
   ASSERT_EQ(exits.reasons.size(), 1u);
   EXPECT_EQ(exits.reasons[0], ui::ExitReason::LastFormUnloaded);
+}
+
+TEST_F(FormLifecycle, ShowingAnotherFormRightAfterTheLastUnloadKeepsTheProgram) {
+  ui::Unload(ui::form<frmAa>());
+  ui::form<frmBb>().Show();
+  ui::DoEvents();
+  EXPECT_FALSE(exits.called());
 }
 
 TEST_F(FormLifecycle, EndForgetsEveryFormWithoutFormUnload) {
