@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
 
 #include "platform/ui/ui.h"
 #include "ui_test_support.h"
@@ -379,6 +381,61 @@ TEST_F(Controls, TextSelectionAndMultiLine) {
   EXPECT_TRUE(txtBz.Locked());
   txtBz.setIMEMode(3);
   EXPECT_FALSE(txtBz.widget()->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Controls, ScrollBarChangeOnCodeAndUser) {
+  ui::HScrollBar hsc1{&f};
+  hsc1.Move(0, 0, 3000, 250);
+  Log log;
+  hsc1.Change = [&] { log.push_back(QString("change:%1").arg(hsc1.Value())); };
+  hsc1.Scroll = [&] { log.push_back("scroll"); };
+  hsc1.setMax(100);
+  hsc1.setLargeChange(10);
+  hsc1.setValue(40);
+  hsc1.setValue(40);
+  qobject_cast<QScrollBar*>(hsc1.widget())->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(log, (Log{"change:40", "change:50"}));
+  EXPECT_THROW(hsc1.setValue(101), rt::RuntimeError);
+}
+
+TEST_F(Controls, SnakingColumnsRunDownThenAcross) {
+  f.Show();
+  f.lstA.Move(0, 0, 3000, 900);
+  f.lstA.setColumns(2);
+  for (int i = 0; i < 12; ++i) f.lstA.AddItem(QString("项%1").arg(i));
+  QCoreApplication::processEvents();
+  auto* l = qobject_cast<QListWidget*>(f.lstA.widget());
+  l->doItemsLayout();
+  const QRect first = l->visualItemRect(l->item(0)), second = l->visualItemRect(l->item(1));
+  EXPECT_EQ(first.left(), second.left());  // the second item is below the first
+  EXPECT_GT(second.top(), first.top());
+  const QRect last = l->visualItemRect(l->item(11));
+  EXPECT_GT(last.left(), first.left());  // later items moved on to another column
+}
+
+TEST_F(Controls, CentredOnTheScreenInTwips) {
+  ui::Screen::setSize(12000, 9000);
+  EXPECT_FLOAT_EQ(ui::Screen::Width(), 12000);
+  ui::Form centred;
+  centred.Move(0, 0, 6000, 4500);
+  centred.Show();
+  EXPECT_FLOAT_EQ(centred.Left(), 3000);
+  EXPECT_FLOAT_EQ(centred.Top(), 2250);
+}
+
+TEST_F(Controls, PictureBoxAutoSizeFitsThePicture) {
+  ui::PictureBox pic{&f};
+  pic.setAutoSize(true);
+  QImage img(40, 30, QImage::Format_RGB32);
+  img.fill(Qt::red);
+  pic.setPicture(ui::Picture(img));
+  EXPECT_FLOAT_EQ(pic.Width(), (40 + 4) * 15);  // with its 2-pixel border
+  EXPECT_FLOAT_EQ(pic.ScaleHeight(), 30 * 15);
+  EXPECT_EQ(pic.Point(15, 15), ui::vbRed);
 }
 
 }  // namespace

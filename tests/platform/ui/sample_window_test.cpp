@@ -95,3 +95,40 @@ TEST_F(SampleWindow, RendersAtTwipsPositions) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every kind of shape and a few fills, for the eye (QV_RENDER_DIR) and for
+// the pixels checked below.
+TEST_F(SampleWindow, ShapesAndLines) {
+  ui::Form f;
+  f.Move(0, 0, 9000, 3000);
+  f.setBackColor(ui::vbWhite);
+  std::vector<std::unique_ptr<ui::Shape>> shapes;
+  for (int kind = 0; kind < 6; ++kind) {
+    auto s = std::make_unique<ui::Shape>(&f);
+    s->Move(150 + kind * 1450, 150, 1300, 900);
+    s->setShape(kind);
+    s->setBorderColor(ui::vbBlue);
+    s->setBorderWidth(2);
+    s->setFillStyle(kind % 2 == 0 ? 0 : 1);
+    s->setFillColor(0x00C0FF);
+    shapes.push_back(std::move(s));
+  }
+  ui::Line diag{&f};
+  diag.setPoints(150, 1500, 8700, 2700);
+  diag.setBorderColor(ui::vbRed);
+  diag.setBorderWidth(3);
+  f.Show();
+  const QImage img = ui::renderToImage(f);
+  // The filled rectangle's centre has the fill colour; the transparent
+  // square's centre shows the window.
+  EXPECT_EQ(QColor(img.pixel(10 + 43, 10 + 30)), ui::toQColor(0x00C0FF));
+  EXPECT_EQ(QColor(img.pixel(106 + 43, 10 + 30)), QColor(Qt::white));
+  // The line crosses the middle of its box.
+  const QPointF mid(((150 + 8700) / 2.0) / 15, ((1500 + 2700) / 2.0) / 15);
+  EXPECT_EQ(QColor(img.pixel(mid.toPoint())), QColor(Qt::red));
+  qvtest::renderForm(f, "shapes");
+}
+
+}  // namespace
