@@ -75,7 +75,7 @@ int addErrorHook(std::function<void(const std::exception&)> hook) {
 void removeErrorHook(int id) { hooks().erase(id); }
 
 ErrInfo& Err() {
-  static ErrInfo err;
+  thread_local ErrInfo err;
   return err;
 }
 

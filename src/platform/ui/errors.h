@@ -43,6 +43,7 @@ void removeErrorHook(int id);
 
 // The last error swallowed by ResumeNext or caught by TryStep (number 0 and
 // an empty description when the last step ran cleanly), like the classic Err.
+// One per thread.
 struct ErrInfo {
   int Number = 0;
   QString Description;

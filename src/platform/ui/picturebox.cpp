@@ -84,6 +84,12 @@ void PictureBox::repaintBacking() {
   changed();
 }
 
+QImage& PictureBox::drawing() {
+  if (image_.isNull()) resizeBacking();
+  changed();
+  return image_;
+}
+
 void PictureBox::changed() {
   if (canvas_) canvas_->update();
 }

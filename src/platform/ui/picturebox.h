@@ -81,8 +81,10 @@ class PictureBox : public Control, public Container {
   float ScaleX(float v, int fromMode, int toMode) const;
   float ScaleY(float v, int fromMode, int toMode) const { return ScaleX(v, fromMode, toMode); }
 
-  // Direct access to the kept drawing (pixels).
+  // Direct access to the kept drawing (pixels, the inside of the box), for
+  // work over whole pixel buffers; call Refresh() after changing it.
   const QImage& backing() const { return image_; }
+  QImage& drawing();
 
   // Container
   QWidget* containerWidget() const override;
