@@ -264,15 +264,19 @@ class ControlEventFilter : public QObject {
   }
 
   bool keyPress(QWidget* w, QKeyEvent* ke) {
+    // Tab moves the focus; the control sees no key.
+    if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) return false;
     int code = vbKeyCode(ke);
     const int shift = shiftState(ke->modifiers());
     QPointer<QWidget> guard(w);
+    int ascii = detail::keyAsciiOf(ke);
     if (code != 0) {
       detail::TopLevelEvent top;
       c_->raiseKeyDown(code, shift);
       if (!guard) return true;
+      // KeyCode 0 cancels a key that types nothing (Delete, arrows, ...).
+      if (code == 0 && ascii == 0) return true;
     }
-    int ascii = detail::keyAsciiOf(ke);
     if (ascii == 0 || !c_->KeyPress) return false;
     const int original = ascii;
     {

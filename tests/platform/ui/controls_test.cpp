@@ -118,6 +118,14 @@ TEST_F(Controls, KeyDownAndKeyUpCarryClassicKeyCodes) {
   typeKey(f.txtA.widget(), Qt::Key_F1, "");
   typeKey(f.txtA.widget(), Qt::Key_A, "A", Qt::ShiftModifier);
   EXPECT_EQ(codes, (std::vector<int>{460, 1120, 651}));
+  // Delete works, and KeyCode 0 cancels it.
+  f.txtA.setText("abc");
+  f.txtA.setSelStart(0);
+  typeKey(f.txtA.widget(), Qt::Key_Delete, "");
+  EXPECT_EQ(f.txtA.Text(), "bc");
+  f.txtA.KeyDown = [](int& KeyCode, int) { KeyCode = 0; };
+  typeKey(f.txtA.widget(), Qt::Key_Delete, "");
+  EXPECT_EQ(f.txtA.Text(), "bc");
 }
 
 TEST_F(Controls, CheckBoxClickFollowsValueAndUserNeverReachesGrey) {
