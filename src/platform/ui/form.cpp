@@ -30,6 +30,10 @@ class FormWindow : public QMainWindow {
   explicit FormWindow(Form* f) : f_(f) { setAttribute(Qt::WA_DeleteOnClose, false); }
 
  protected:
+  void changeEvent(QEvent* e) override {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) f_->windowStateChangedByUser();
+  }
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
     if (f_->isUnloaded()) return;
@@ -361,7 +365,7 @@ void Form::Move(float left, float top) {
 
 void Form::Move(float left, float top, float width, float height) {
   if (width < 0 || height < 0) throw rt::RuntimeError(380, QStringLiteral("属性值无效"));
-  if (window_->isMaximized() || window_->isMinimized()) {
+  if (windowState_ != 0) {
     // The classic runtime refuses to move a maximized or minimized window.
     throw rt::RuntimeError(384, QStringLiteral("窗体最大化或最小化时不能移动或改变大小"));
   }
@@ -386,23 +390,42 @@ float Form::ScaleHeight() const {
   return float(std::max(0, h) * kTwipsPerPixel);
 }
 
-int Form::WindowState() const {
-  if (window_->isMinimized()) return 1;
-  if (window_->isMaximized()) return 2;
-  return 0;
-}
+int Form::WindowState() const { return windowState_; }
 
 void Form::setWindowState(int s) {
-  Qt::WindowStates st = window_->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
-  if (s == 1) st |= Qt::WindowMinimized;
-  if (s == 2) st |= Qt::WindowMaximized;
-  window_->setWindowState(st);
-  if (s == 2 && window_->isVisible()) {
-    // Without a window manager nothing grows the window: fill the screen.
-    const QRect avail = window_->screen() ? window_->screen()->availableGeometry() : QRect();
-    if (avail.isValid() && window_->size() != avail.size()) window_->setGeometry(avail);
+  if (s < 0 || s > 2) throw rt::RuntimeError(380, QStringLiteral("属性值无效"));
+  if (s == 2 && windowState_ != 2 && !window_->isMinimized()) normalGeometry_ = window_->geometry();
+  windowState_ = s;
+  if (window_->isVisible()) applyWindowState();
+}
+
+void Form::applyWindowState() {
+  applyingState_ = true;
+  if (windowState_ == 1) {
+    window_->setWindowState((window_->windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
+  } else if (windowState_ == 2) {
+    window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    // Without a window manager nothing grows the window: fill the screen
+    // (the size tests give it, when they do).
+    QRect avail = window_->screen() ? window_->screen()->availableGeometry() : QRect();
+    if (Screen::isSizeSet()) avail = QRect(0, 0, twipsToPixels(Screen::Width()), twipsToPixels(Screen::Height()));
+    const QSize extra = frameExtra(window_.get());
+    const QRect inner(avail.x() + extra.width() / 2, avail.y() + extra.height() / 2,
+                      avail.width() - extra.width(), avail.height() - extra.height());
+    if (avail.isValid() && window_->geometry() != inner) window_->setGeometry(inner);
+  } else {
+    window_->setWindowState(window_->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    if (normalGeometry_.isValid() && window_->geometry() != normalGeometry_) window_->setGeometry(normalGeometry_);
   }
+  applyingState_ = false;
   clientResized();
+}
+
+void Form::windowStateChangedByUser() {
+  if (applyingState_) return;
+  const int now = window_->isMinimized() ? 1 : window_->isMaximized() ? 2 : 0;
+  if (now == 2 && windowState_ != 2) normalGeometry_ = window_->normalGeometry();
+  windowState_ = now;
 }
 
 void Form::setBorderStyle(int b) {
@@ -492,7 +515,7 @@ void Form::Show() {
   shownOnce_ = true;
   if (first) initialFocusPending_ = true;
   window_->show();
-  if (first && !window_->isMaximized()) {
+  if (first && windowState_ == 0) {
     // The frame is known once the window is shown: keep the outer size.
     const QSize extra = frameExtra(window_.get());
     if (!extra.isEmpty()) {
@@ -504,7 +527,7 @@ void Form::Show() {
       }
     }
   }
-  if (window_->isMaximized()) setWindowState(2);
+  if (windowState_ != 0) applyWindowState();
   clientResized();
   if (!wasVisible && !unloaded_) runHandler([this] { Form_Activate(); });
 }
@@ -581,6 +604,7 @@ float Screen::Height() {
 
 void Screen::setSize(float w, float h) { screenOverride() = QSizeF(w, h); }
 void Screen::resetSize() { screenOverride().reset(); }
+bool Screen::isSizeSet() { return screenOverride().has_value(); }
 
 int Screen::MousePointer() { return screenPointer(); }
 

@@ -171,6 +171,8 @@ class Form : public Container {
   void markUnloaded();
   void applyBackColor();
   void clientResized();
+  void applyWindowState();
+  void windowStateChangedByUser();
 
   QString name_;
   std::unique_ptr<FormWindow> window_;
@@ -181,6 +183,9 @@ class Form : public Container {
   bool unloaded_ = false;
   bool shownOnce_ = false;
   bool owned_ = false;
+  int windowState_ = 0;
+  bool applyingState_ = false;
+  QRect normalGeometry_;
   bool initialFocusPending_ = false;
   QString caption_;
   Picture icon_;
@@ -270,6 +275,7 @@ class Screen {
   static float TwipsPerPixelY() { return kTwipsPerPixel; }
   static void setSize(float widthTwips, float heightTwips);
   static void resetSize();
+  static bool isSizeSet();
   // The program-wide mouse pointer (0 lets each window show its own).
   static int MousePointer();
   static void setMousePointer(int p);

@@ -447,3 +447,20 @@ TEST_F(Controls, PictureBoxAutoSizeFitsThePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Controls, MaximizedFillsTheScreen) {
+  ui::Screen::setSize(9000, 6000);
+  ui::Form big;
+  big.Move(0, 0, 4500, 3000);
+  big.setWindowState(2);
+  big.Show();
+  EXPECT_EQ(big.WindowState(), 2);
+  EXPECT_FLOAT_EQ(big.Width(), 9000);
+  EXPECT_FLOAT_EQ(big.Height(), 6000);
+  EXPECT_THROW(big.Move(0, 0, 100, 100), rt::RuntimeError);
+  big.setWindowState(0);
+}
+
+}  // namespace
