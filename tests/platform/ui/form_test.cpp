@@ -5,6 +5,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/form.h"
+#include "platform/ui/timer.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -33,7 +34,41 @@ class frmBb : public ui::Form {
   frmBb() : ui::Form("frmBb") {}
 };
 
+class frmCc : public ui::Form {
+ public:
+  frmCc() : ui::Form("frmCc") { UI_EVENT(tmr1, Timer); }
+  void Form_Load() override {
+    if (unloadAtLoad) ui::Unload(*this);
+  }
+  void tmr1_Timer() {
+    ++ticks;
+    ui::Unload(*this);  // a tick that closes its own window
+  }
+  static inline bool unloadAtLoad = false;
+  ui::TimerControl tmr1{this};
+  int ticks = 0;
+};
+
 class FormLifecycle : public UiTest {};
+
+TEST_F(FormLifecycle, UnloadFromItsOwnLoadOrTimer) {
+  ui::form<frmBb>();
+  frmCc::unloadAtLoad = true;
+  frmCc& c = ui::form<frmCc>();
+  frmCc::unloadAtLoad = false;
+  EXPECT_TRUE(c.isUnloaded());
+  c.Show();  // nothing happens to an unloaded form
+  EXPECT_FALSE(c.Visible());
+  EXPECT_EQ(ui::loadedForm<frmCc>(), nullptr);
+  ui::DoEvents();
+  frmCc& d = ui::form<frmCc>();
+  d.tmr1.setInterval(10);
+  EXPECT_TRUE(d.tmr1.fireTick());
+  EXPECT_FALSE(d.tmr1.fireTick());  // its form is gone: no more ticks
+  EXPECT_EQ(d.ticks, 1);
+  ui::DoEvents();
+  EXPECT_EQ(ui::loadedForm<frmCc>(), nullptr);
+}
 
 TEST_F(FormLifecycle, TouchLoadsOnceAndUnloadGivesAFreshInstance) {
   g_loads = g_unloads = 0;
