@@ -63,17 +63,15 @@ void CommandButton::setDefault(bool v) {
 
 void CommandButton::setCancel(bool v) {
   cancel_ = v;
-  delete shortcut_;
-  shortcut_ = nullptr;
-  if (!widget() || !form()) return;
-  if (!default_ && !cancel_) return;
-  // One shortcut object per button: Enter for Default, Esc for Cancel.
-  auto* holder = new QObject(widget());
-  shortcut_ = holder;
+  if (!widget()) return;
+  // Enter for Default, Esc for Cancel, anywhere in the button's window.
+  for (QShortcut* sc : widget()->findChildren<QShortcut*>(QStringLiteral("qvDefaultCancel"),
+                                                          Qt::FindDirectChildrenOnly))
+    delete sc;
   auto add = [&](const QKeySequence& key) {
-    auto* sc = new QShortcut(key, form()->window());
+    auto* sc = new QShortcut(key, widget());
+    sc->setObjectName(QStringLiteral("qvDefaultCancel"));
     sc->setContext(Qt::WindowShortcut);
-    QObject::connect(holder, &QObject::destroyed, sc, &QObject::deleteLater);
     QObject::connect(sc, &QShortcut::activated, [this] {
       if (!Enabled() || !widget() || !widget()->isVisible()) return;
       detail::TopLevelEvent top;

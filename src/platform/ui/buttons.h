@@ -38,7 +38,6 @@ class CommandButton : public Control {
   int style_ = 0;
   bool default_ = false;
   bool cancel_ = false;
-  QObject* shortcut_ = nullptr;
 };
 
 // A check box: Value 0 unchecked, 1 checked, 2 greyed. The user's click

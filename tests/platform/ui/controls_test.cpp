@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QShortcut>
 
 #include "platform/ui/ui.h"
 #include "ui_test_support.h"
@@ -461,6 +462,30 @@ TEST_F(Controls, MaximizedFillsTheScreen) {
   EXPECT_FLOAT_EQ(big.Height(), 6000);
   EXPECT_THROW(big.Move(0, 0, 100, 100), rt::RuntimeError);
   big.setWindowState(0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Controls, CancelAndDefaultButtonsAnswerEscAndEnter) {
+  f.cmdA.setCancel(true);
+  ui::CommandButton cmdQd{&f};
+  int defaults = 0;
+  cmdQd.Click = [&] { ++defaults; };
+  cmdQd.setDefault(true);
+  f.Show();
+  auto press = [&](int key) {
+    for (QShortcut* sc : f.window()->findChildren<QShortcut*>())
+      if (sc->key() == QKeySequence(key)) emit sc->activated();
+  };
+  press(Qt::Key_Escape);
+  press(Qt::Key_Return);
+  EXPECT_EQ(take(), (Log{"cmd"}));
+  EXPECT_EQ(defaults, 1);
+  f.cmdA.setCancel(false);
+  press(Qt::Key_Escape);
+  EXPECT_TRUE(take().empty());
 }
 
 }  // namespace
