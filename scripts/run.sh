@@ -18,10 +18,14 @@ if [ ! -e "$folder/kwem.mdb" ]; then
   "$init" "$folder/kwem.mdb"
 fi
 if [ ! -e "$folder/s1.ico" ]; then
+  # The pointer comes with a database made aside; the folder is removed here,
+  # not by a trap: the shell is replaced by the program below, so no trap of
+  # its own runs afterwards.
   tmp=$(mktemp -d)
-  trap 'rm -rf "$tmp"' EXIT
-  "$init" "$tmp/kwem.mdb"
-  [ -e "$tmp/s1.ico" ] && cp -n "$tmp/s1.ico" "$folder/s1.ico"
+  if "$init" "$tmp/kwem.mdb" && [ -e "$tmp/s1.ico" ]; then
+    cp -n "$tmp/s1.ico" "$folder/s1.ico"
+  fi
+  rm -rf "$tmp"
 fi
 
 cd "$folder"
