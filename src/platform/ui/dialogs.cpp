@@ -172,6 +172,8 @@ int ScriptedDialogs::msgBox(const QString& prompt, int style, const QString& tit
   if (!msgAnswers_.empty()) {
     m.result = msgAnswers_.front();
     msgAnswers_.pop_front();
+  } else if (responder) {
+    m.result = responder(m);
   } else {
     m.result = defaultButton(style);
   }

@@ -139,6 +139,8 @@ class ScriptedDialogs : public Dialogs {
 
   // Called with every message as it is shown (before the answer is taken).
   std::function<void(const MessageRecord&)> onMessage;
+  // Answers a message when no answer is queued (instead of the first button).
+  std::function<int(const MessageRecord&)> responder;
 
  private:
   std::deque<int> msgAnswers_;

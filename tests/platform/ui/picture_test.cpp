@@ -228,6 +228,9 @@ TEST_F(Dialogs, ScriptedMessageBoxesRecordAndAnswer) {
   EXPECT_EQ(m.buttons, ui::vbOKCancel);
   EXPECT_EQ(m.icon, ui::vbQuestion);
   EXPECT_EQ(dialogs->messages()[1].title, "Qivora（电子像册）");
+  dialogs->responder = [](const ui::MessageRecord& m) { return m.prompt.contains("删除") ? ui::vbCancel : ui::vbOK; };
+  EXPECT_EQ(ui::MsgBox("删除吗？", ui::vbOKCancel), ui::vbCancel);
+  EXPECT_EQ(ui::MsgBox("保存吗？", ui::vbOKCancel), ui::vbOK);
 }
 
 TEST_F(Dialogs, CommonDialogOpenSaveAndCancel) {
