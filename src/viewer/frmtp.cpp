@@ -32,6 +32,25 @@ void label(ui::Label& l, float x, float y, float w, float h, const QString& capt
   l.setForeColor(fore);
 }
 
+// A floating panel (the date panel, the slideshow panel): blue, draggable,
+// hidden; a white title on the blue, a small grey close button at closeLeft
+// and a grey face below the title.
+void floatingPanel(ui::PictureBox& panel, const viewer::Rect& at, ui::Label& title, const viewer::Rect& titleAt,
+                   const QString& caption, ui::CommandButton& close, float closeLeft, ui::Label& face,
+                   const viewer::Rect& faceAt) {
+  panel.Move(at.left, at.top, at.width, at.height);
+  panel.setBackColor(kPanelBlue);
+  panel.setBorderStyle(0);
+  panel.setDragMode(1);
+  panel.setVisible(false);
+  label(title, titleAt.left, titleAt.top, titleAt.width, titleAt.height, caption, kPanelBlue, kWhite);
+  close.Move(closeLeft, 50, 195, 195);
+  close.setStyle(1);
+  close.setPicture(pic(viewer::closeGlyph()));
+  close.setBackColor(kGrey);
+  label(face, faceAt.left, faceAt.top, faceAt.width, faceAt.height, QString(), kGrey);
+}
+
 }  // namespace
 
 frmTp::frmTp() : ui::Form(QStringLiteral("frmTp")) {
@@ -237,17 +256,8 @@ void frmTp::buildLayout() {
   tmr1.setEnabled(true);
 
   // ---- the date panel
-  picRq.Move(2000, 2000, 3400, 1400);
-  picRq.setBackColor(kPanelBlue);
-  picRq.setBorderStyle(0);
-  picRq.setDragMode(1);
-  picRq.setVisible(false);
-  label(Label10, 990, 60, 1275, 180, QStringLiteral("请设置筛选日期"), kPanelBlue, kWhite);
-  cmdS0.Move(3180, 50, 195, 195);
-  cmdS0.setStyle(1);
-  cmdS0.setPicture(pic(viewer::closeGlyph()));
-  cmdS0.setBackColor(kGrey);
-  label(Label11, 20, 270, 3360, 1095, QString(), kGrey);
+  floatingPanel(picRq, {2000, 2000, 3400, 1400}, Label10, {990, 60, 1275, 180}, QStringLiteral("请设置筛选日期"),
+                cmdS0, 3180, Label11, {20, 270, 3360, 1095});
   const char* words[] = {"早于", "晚于", "等于"};
   const int optLeft[] = {540, 1440, 2280};
   for (int i = 0; i < 3; ++i) {
@@ -271,17 +281,8 @@ void frmTp::buildLayout() {
   line(Line1.Design(7), 0, 0, 0, 1400, kWhite);
 
   // ---- the slideshow panel
-  picYc.Move(6370, 2000, 4860, 1860);
-  picYc.setBackColor(kPanelBlue);
-  picYc.setBorderStyle(0);
-  picYc.setDragMode(1);
-  picYc.setVisible(false);
-  label(lblN0, 1710, 60, 1455, 180, QStringLiteral("幻灯延迟时间设置"), kPanelBlue, kWhite);
-  cmdX0.Move(4620, 50, 195, 195);
-  cmdX0.setStyle(1);
-  cmdX0.setPicture(pic(viewer::closeGlyph()));
-  cmdX0.setBackColor(kGrey);
-  label(Label9, 20, 285, 4815, 1545, QString(), kGrey);
+  floatingPanel(picYc, {6370, 2000, 4860, 1860}, lblN0, {1710, 60, 1455, 180}, QStringLiteral("幻灯延迟时间设置"),
+                cmdX0, 4620, Label9, {20, 285, 4815, 1545});
   Image1.Move(120, 300, 510, 510);
   Image1.setPicture(pic(viewer::clockDecoration()));
   sliSj.Move(870, 420, 3525, 405);
@@ -305,6 +306,9 @@ void frmTp::buildLayout() {
 
   // ---- the floating list
   lstLs.Move(0, 30, 405, 1140);
+  // the window's font: its rows are as tall as the list's designed heights allow
+  // for ("1列" to "6列" in 1140 twips, 405 wide), so every entry shows unscrolled
+  lstLs.setFont(ui::Font{QStringLiteral("宋体"), 9});
   lstLs.setBackColor(0xC0FFC0);
   lstLs.setVisible(false);
 }

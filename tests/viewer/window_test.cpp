@@ -6,9 +6,12 @@
 #include "platform/ui/errors.h"
 #include "viewer/tprules.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace {
 
@@ -46,6 +49,13 @@ void addRow(dao::Database db, const QString& table, int number, const QString& c
 }
 
 QString panel(frmTp& f, int i) { return f.sta1.Panels(i).Text(); }
+
+// The first shown category button at or after `from` that carries `name`; -1 when none.
+int buttonNamed(frmTp& f, const QString& name, int from = 0) {
+  for (int i = from; i < 11; ++i)
+    if (f.imgAn[i].Visible() && f.imgAn[i].ToolTipText() == name) return i;
+  return -1;
+}
 
 }  // namespace
 
@@ -348,9 +358,7 @@ TEST_F(ViewerTest, CategoryButtonFiltersByItsCode) {
   rt::setTestRandom({0.5});
   frmTp& f = open();
   ASSERT_TRUE(f.imgAn[0].Visible());
-  int landscape = -1;
-  for (int i = 0; i < 11; ++i)
-    if (f.imgAn[i].Visible() && f.imgAn[i].ToolTipText() == "风景") landscape = i;
+  const int landscape = buttonNamed(f, "风景");
   ASSERT_GE(landscape, 0);
   f.imgAn[landscape].raiseClick();
   EXPECT_EQ(f.lbbh, "2");
@@ -383,9 +391,7 @@ TEST_F(ViewerTest, TwoButtonsWithOneNameEachFilterTheirOwnCategory) {
   f.imgAn[0].raiseClick();
   EXPECT_EQ(f.lbbh, "'");
   EXPECT_EQ(f.jlzs, 1);
-  int second = -1;
-  for (int i = 1; i < 11; ++i)
-    if (f.imgAn[i].Visible() && f.imgAn[i].ToolTipText() == "风景") second = i;
+  const int second = buttonNamed(f, "风景", 1);
   ASSERT_GT(second, 0);
   f.imgAn[second].raiseClick();
   EXPECT_EQ(f.lbbh, "2");
@@ -715,4 +721,102 @@ TEST_F(ViewerTest, TheListServesThePlaceItStandsUnder) {
   EXPECT_EQ(f.myzs, 16);
   EXPECT_FALSE(f.lstLs.Visible());
   EXPECT_EQ(mekTp::dqbm, "tc00");
+}
+
+TEST_F(ViewerTest, EachDropDownListShowsAllItsEntriesUnscrolled) {
+  makeAlbum(db(), "tc01", 2, "家庭");
+  frmTp& f = open();
+  auto* list = qobject_cast<QAbstractScrollArea*>(f.lstLs.widget());
+  ASSERT_NE(list, nullptr);
+  auto check = [&](const char* which) {
+    QApplication::processEvents();
+    EXPECT_EQ(list->verticalScrollBar()->maximum(), 0) << which;
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << which;
+  };
+  f.txtLs_Click();  // "1列" to "6列" in 405 x 1140 twips
+  check("columns");
+  f.lstLs.setVisible(false);
+  f.txtXh_Click();  // the four number tests
+  check("number test");
+  f.lstLs.setVisible(false);
+  f.tlb1.clickButton("dk");
+  f.tlb1.clickButton("dk");  // the album list: two catalogue rows and " 演 示"
+  ASSERT_EQ(f.lstLs.ListCount(), 3);
+  check("albums");
+}
+
+namespace {
+
+class ZrtpHolder : public ui::Form {
+ public:
+  ZrtpHolder() : ui::Form(QStringLiteral("frmGridCompare")) {}
+  ui::Image img{this};
+};
+
+QByteArray encodedAs(const QImage& img, const char* format) {
+  QByteArray out;
+  QBuffer buf(&out);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, format);
+  return out;
+}
+
+// Mean difference per colour channel of two images of one size.
+double meanDifference(const QImage& a, const QImage& b) {
+  const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+  double sum = 0;
+  for (int r = 0; r < x.height(); ++r)
+    for (int c = 0; c < x.width(); ++c) {
+      const QRgb p = x.pixel(c, r), q = y.pixel(c, r);
+      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+    }
+  return sum / (3.0 * x.width() * x.height());
+}
+
+}  // namespace
+
+// The page grid decodes its pictures in memory, at the size shown; each cell
+// shows what the shared loader would put into a control of that size, and
+// refuses what it refuses.
+TEST_F(ViewerTest, EveryCellShowsWhatTheSharedLoaderShows) {
+  QImage scene(1600, 1200, QImage::Format_RGB32);
+  {
+    QPainter p(&scene);
+    QLinearGradient g(0, 0, 1600, 1200);
+    g.setColorAt(0, Qt::darkBlue);
+    g.setColorAt(1, Qt::yellow);
+    p.fillRect(scene.rect(), g);
+    p.setBrush(Qt::red);
+    p.drawEllipse(QPoint(500, 400), 300, 200);
+  }
+  dao::Database d = db();
+  makeAlbum(d, "tc01", 2, "对照");
+  addRow(d, "tc01", 1, "", "1600 * 1200", encodedAs(scene, "JPG"));
+  addRow(d, "tc01", 2, "", "160 * 120", encodedAs(scene.scaled(160, 120), "BMP"));
+  addRow(d, "tc01", 3, "", "40 * 30", QByteArray(5000, 'x'));                        // damaged bytes
+  addRow(d, "tc01", 4, "", "40 * 30", encodedAs(scene.scaled(40, 30), "PNG"));  // no picture the loader reads
+  addRow(d, "tc01", 5, "", "40 * 30", QByteArray());                               // Null
+  addRow(d, "tc01", 6, "", "1200 * 1600", encodedAs(scene.transformed(QTransform().rotate(90)), "JPG"));
+  setSetting("当前像册", rt::Variant(QStringLiteral("01")));
+  frmTp& f = open();
+  f.txtLs.setText(QStringLiteral("3列"));
+  f.txtLs.raiseKeyPress(13);
+  ZrtpHolder& h = ui::form<ZrtpHolder>();
+  dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT * FROM tc01 ORDER BY [序号]"));
+  for (int i = 0; i < 6; ++i, rs.MoveNext()) {
+    h.img.setPicture(ui::Picture());
+    mekTp::zrtp(rs, QStringLiteral("图片"), h.img);
+    const ui::Picture& shared = h.img.Picture();
+    const ui::Picture& cell = f.imgXs[i].Picture();
+    ASSERT_EQ(cell.isEmpty(), shared.isEmpty()) << i;
+    if (shared.isEmpty()) continue;
+    EXPECT_EQ(cell.fullPixelSize(), shared.fullPixelSize()) << i;
+    EXPECT_EQ(cell.Width(), shared.Width()) << i;
+    const QSize shown(ui::twipsToPixels(f.imgXs[i].Width()), ui::twipsToPixels(f.imgXs[i].Height()));
+    const auto asShown = [&](const ui::Picture& p) {
+      return p.image().scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    EXPECT_LT(meanDifference(asShown(cell), asShown(shared)), 3.0) << i;
+  }
+  EXPECT_FALSE(QFile::exists(folder.filePath("ls.tmp")));
 }

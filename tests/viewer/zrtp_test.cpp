@@ -85,3 +85,36 @@ TEST_F(ZrtpTest, ARowWithoutAPictureLeavesTheTargetAsItWas) {
   EXPECT_EQ(h.img.Picture().fullPixelSize(), QSize(40, 30));
   EXPECT_TRUE(dlg->messages().empty());
 }
+
+// A BMP whose pixels run past the first piece (and the second): a lost, doubled
+// or shifted piece changes the picture, so an exact match shows the file held
+// the stored bytes in order.
+TEST_F(ZrtpTest, TheLoadedPictureMatchesTheStoredBytesExactly) {
+  Holder& h = ui::form<Holder>();
+  for (int rows : {86, 171}) {  // 16566 and 32886 bytes: two and three pieces
+    QImage img(64, rows, QImage::Format_RGB32);
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < 64; ++x) img.setPixel(x, y, qRgb((x * 37 + y * 11) & 255, (y * 53) & 255, (x * y) & 255));
+    QByteArray bmp;
+    QBuffer buf(&bmp);
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(img.save(&buf, "BMP"));
+    ASSERT_GT(bmp.size(), 16384);
+    dao::Recordset rs = rowWith(bmp);
+    h.img.setPicture(ui::Picture());
+    mekTp::zrtp(rs, QStringLiteral("图片"), h.img);
+    EXPECT_EQ(h.img.Picture().image().convertToFormat(QImage::Format_RGB32), img) << rows;
+  }
+}
+
+TEST_F(ZrtpTest, WithoutAWritableTemporaryFileTheTargetKeepsItsPicture) {
+  Holder& h = ui::form<Holder>();
+  mekTp::zrtp(rowWith(encoded("JPG", 40, 30)), QStringLiteral("图片"), h.img);
+  // "ls.tmp" cannot be created: a folder of that name stands in its place
+  ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("ls.tmp")));
+  dao::Recordset rs = rowWith(encoded("JPG", 8, 8));
+  mekTp::zrtp(rs, QStringLiteral("图片"), h.img);
+  EXPECT_EQ(h.img.Picture().fullPixelSize(), QSize(40, 30));
+  EXPECT_TRUE(QFileInfo(folder.filePath("ls.tmp")).isDir());  // not deleted either
+  EXPECT_TRUE(dlg->messages().empty());
+}
