@@ -174,9 +174,14 @@ void Unload(Form& f) { UnloadForm(f); }
 
 bool UnloadForm(Form& f) {
   auto& r = FormRegistry::get();
-  if (f.unloaded_) return true;
+  if (f.unloaded_ || f.unloading_) return true;  // Unload from inside Form_Unload: the outer one goes on
   if (f.loaded_) {
     int cancel = 0;
+    f.unloading_ = true;
+    struct Reset {
+      Form& f;
+      ~Reset() { f.unloading_ = false; }
+    } reset{f};
     runHandler([&] { f.Form_Unload(cancel); });
     if (cancel != 0) return false;
     if (f.unloaded_) return true;  // unloaded again from inside its Form_Unload

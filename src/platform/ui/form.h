@@ -183,6 +183,7 @@ class Form : public Container {
   bool unloaded_ = false;
   bool shownOnce_ = false;
   bool owned_ = false;
+  bool unloading_ = false;
   int windowState_ = 0;
   bool applyingState_ = false;
   QRect normalGeometry_;

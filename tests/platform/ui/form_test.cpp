@@ -23,7 +23,9 @@ class frmAa : public ui::Form {
   void Form_Unload(int& Cancel) override {
     ++g_unloads;
     Cancel = cancelUnload ? 1 : 0;
+    if (unloadAgain) ui::Unload(*this);  // ignored: this unload is running
   }
+  bool unloadAgain = false;
   bool loadedHere = false;
   bool cancelUnload = false;
   int value = 0;
@@ -87,6 +89,15 @@ TEST_F(FormLifecycle, TouchLoadsOnceAndUnloadGivesAFreshInstance) {
   frmAa& b = ui::form<frmAa>();
   EXPECT_EQ(g_loads, 2);
   EXPECT_EQ(b.value, 0);
+}
+
+TEST_F(FormLifecycle, UnloadFromInsideFormUnloadRunsItOnce) {
+  g_unloads = 0;
+  frmAa& a = ui::form<frmAa>();
+  a.unloadAgain = true;
+  EXPECT_TRUE(ui::UnloadForm(a));
+  EXPECT_EQ(g_unloads, 1);
+  EXPECT_EQ(ui::loadedForm<frmAa>(), nullptr);
 }
 
 TEST_F(FormLifecycle, CancelKeepsTheFormLoaded) {
