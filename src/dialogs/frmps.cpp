@@ -207,10 +207,9 @@ QString frmPs::shownScheme() const {
 }
 
 void frmPs::txtYs_GotFocus(int Index) {
-  // Colours are picked for scheme "5" only, and only while it is on show
-  // and named in the list's text (the only case in which they can be stored).
-  if (rt::Left(cboFa.Text(), 1) != sc::kUserScheme) return;
-  if (shownScheme() != sc::kUserScheme) return;
+  // The colour dialog opens while the list's text starts with 5 or more;
+  // only scheme "5" on show stores what is picked (cmdQd_Click).
+  if (rt::Val(rt::Left(cboFa.Text(), 1)) < 5) return;
   // Any error, the dialog's Cancel among them, ends the choice silently.
   ui::TryStep([&] {
     dlg1.setCancelError(true);

@@ -16,6 +16,7 @@ TEST_F(Rendering, EveryWindowRendersWithTheDefaultDatabase) {
   };
   const std::vector<Shot> shots = {
       {"frmBz", [] () -> ui::Form& { return frmBz::openForEditor(); }},
+      {"frmBz-management", [] () -> ui::Form& { return frmBz::openForManagement(); }},
       {"frmBz-chapter",
        [] () -> ui::Form& {
          frmBz& f = ui::form<frmBz>();

@@ -200,11 +200,12 @@ TEST_F(SchemeDialog, TypedTextStoresOnlyASchemeThatExists) {
     bool fiveWritten;
   };
   const Case cases[] = {
-      {"9 自己", 5, "", false, false},      // names no scheme: nothing stored
+      {"9 自己", 5, "", true, false},       // opens the colour dialog, names no scheme: nothing stored
+      {"6", 0, "", true, false},            // the same for any number from 6 up
       {"xyz", 0, "", false, false},         // no number at all
       {"", 1, "", false, false},            // empty text
       {"3", 0, "3", false, false},          // an existing scheme
-      {"5", 0, "5", false, false},          // "5" typed over scheme 0: row 5 keeps its colours
+      {"5", 0, "5", true, false},           // "5" typed over scheme 0: row 5 keeps its colours
       {"5 自定义", 5, "5", true, true},     // scheme 5 on show
   };
   for (const Case& c : cases) {
