@@ -262,27 +262,25 @@ void frmBz::imgFh_Click() {
 
 void frmBz::imgGb_Click() { ui::End(); }
 
-void frmBz::imgFh_MouseMove(int, int, float, float) {
-  for (int i = 0; i <= 3; ++i) linFh[i].setVisible(true);
+// The frame lines of a picture button: linFh(first) to linFh(first + 3),
+// left and top first, then right and bottom.
+void frmBz::showFrame(int first) {
+  for (int i = first; i <= first + 3; ++i) linFh[i].setVisible(true);
 }
 
-void frmBz::imgGb_MouseMove(int, int, float, float) {
-  for (int i = 4; i <= 7; ++i) linFh[i].setVisible(true);
+// The pressed look: left and top grey, right and bottom white.
+void frmBz::pressFrame(int first) {
+  for (int i = first; i <= first + 3; ++i)
+    linFh[i].setBorderColor(i < first + 2 ? rt::RGB(128, 128, 128) : rt::RGB(255, 255, 255));
 }
 
-void frmBz::imgFh_MouseDown(int, int, float, float) {
-  linFh[0].setBorderColor(rt::RGB(128, 128, 128));
-  linFh[1].setBorderColor(rt::RGB(128, 128, 128));
-  linFh[2].setBorderColor(rt::RGB(255, 255, 255));
-  linFh[3].setBorderColor(rt::RGB(255, 255, 255));
-}
+void frmBz::imgFh_MouseMove(int, int, float, float) { showFrame(0); }
 
-void frmBz::imgGb_MouseDown(int, int, float, float) {
-  linFh[4].setBorderColor(rt::RGB(128, 128, 128));
-  linFh[5].setBorderColor(rt::RGB(128, 128, 128));
-  linFh[6].setBorderColor(rt::RGB(255, 255, 255));
-  linFh[7].setBorderColor(rt::RGB(255, 255, 255));
-}
+void frmBz::imgGb_MouseMove(int, int, float, float) { showFrame(4); }
+
+void frmBz::imgFh_MouseDown(int, int, float, float) { pressFrame(0); }
+
+void frmBz::imgGb_MouseDown(int, int, float, float) { pressFrame(4); }
 
 void frmBz::Form_MouseMove(int, int, float, float) {
   for (int i = 0; i <= 7; ++i) linFh[i].setVisible(false);

@@ -91,6 +91,8 @@ class frmBz : public ui::Form {
 
  private:
   void showScrollBarFor();  // scroll bar and viewport width for zxgd
+  void showFrame(int first);   // a picture button's frame lines shown
+  void pressFrame(int first);  // and given the pressed look
   void clearTopics();
   void normalTitle();
   void normalChapters();

@@ -17,6 +17,11 @@ constexpr ui::Color kRed = 0x000000FF;
 
 QString fieldText(const dao::Recordset& r, const QString& name) { return r(name).Value().toString(); }
 
+// The tcys row of one scheme number (passed as a value).
+dao::Recordset schemeRow(const QString& number) {
+  return mekTp::sjk.OpenRecordset(QStringLiteral("SELECT * FROM tcys WHERE 序号 = ?"), {rt::Variant(number)});
+}
+
 }  // namespace
 
 frmPs::frmPs() : ui::Form(QStringLiteral("frmPs")) {
@@ -141,8 +146,7 @@ void frmPs::Form_Load() {
     }
   }
   {
-    dao::Recordset ys =
-        mekTp::sjk.OpenRecordset(QStringLiteral("SELECT * FROM tcys WHERE 序号 = ?"), {rt::Variant(c)});
+    dao::Recordset ys = schemeRow(c);
     QString name = c;
     if (!ys.EOF()) name = fieldText(ys, sc::kNumber) + QLatin1Char(' ') + fieldText(ys, sc::kName);
     lblFa.setCaption(QStringLiteral("当前方案") + QChar(10) + QLatin1Char('[') + name + QLatin1Char(']'));
@@ -169,7 +173,7 @@ void frmPs::Form_Activate() {
 
 void frmPs::cboFa_Click() {
   const QString k = rt::Left(cboFa.Text(), 1);
-  rs = mekTp::sjk.OpenRecordset(QStringLiteral("SELECT * FROM tcys WHERE 序号 = ?"), {rt::Variant(k)});
+  rs = schemeRow(k);
   if (rs.EOF()) {
     ui::MsgBox(QStringLiteral("颜色设置数据没找到，请查明原因！"), ui::vbInformation, QStringLiteral("操作提示"));
   } else {
@@ -231,8 +235,7 @@ void frmPs::txtYs_GotFocus(int Index) {
 void frmPs::cmdQd_Click() {
   const QString k = rt::Left(cboFa.Text(), 1);
   // Only a scheme that exists becomes the current one.
-  dao::Recordset named =
-      mekTp::sjk.OpenRecordset(QStringLiteral("SELECT * FROM tcys WHERE 序号 = ?"), {rt::Variant(k)});
+  dao::Recordset named = schemeRow(k);
   if (!k.isEmpty() && !named.EOF()) {
     dao::Recordset sz = mekTp::sjk.OpenRecordset(qvdata::kSettingsTable);
     sz.MoveFirst();

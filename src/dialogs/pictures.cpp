@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <functional>
+
 #include "platform/ui/control.h"
 
 namespace dialogs::pictures {
@@ -38,19 +40,28 @@ QImage textButton(const QString& text, QColor ink) {
   return img;
 }
 
+// A 16 x 16 icon: a badge drawn by `badge` with a white letter in its middle.
+ui::Picture letterIcon(const QString& family, const QString& letter, const std::function<void(QPainter&)>& badge) {
+  QImage img = blank(16, 16);
+  {
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    badge(p);
+    p.setPen(Qt::white);
+    p.setFont(pixelFont(family, 12, true));
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, letter);
+  }
+  return ui::Picture(img, ui::Picture::Format::Ico);
+}
+
 }  // namespace
 
 ui::Picture helpIcon() {
-  QImage img = blank(16, 16);
-  QPainter p(&img);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(QColor(0x20, 0x80, 0x20));
-  p.setPen(QColor(0x10, 0x50, 0x10));
-  p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2, 2);
-  p.setPen(Qt::white);
-  p.setFont(pixelFont(QString(), 12, true));
-  p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
-  return ui::Picture(img, ui::Picture::Format::Ico);
+  return letterIcon(QString(), QStringLiteral("?"), [](QPainter& p) {
+    p.setBrush(QColor(0x20, 0x80, 0x20));
+    p.setPen(QColor(0x10, 0x50, 0x10));
+    p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2, 2);
+  });
 }
 
 ui::Picture schemeIcon() {
@@ -71,16 +82,11 @@ ui::Picture schemeIcon() {
 }
 
 ui::Picture aboutIcon() {
-  QImage img = blank(16, 16);
-  QPainter p(&img);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(QColor(0x20, 0x40, 0xC0));
-  p.setPen(Qt::NoPen);
-  p.drawEllipse(QRectF(1, 1, 14, 14));
-  p.setPen(Qt::white);
-  p.setFont(pixelFont(QStringLiteral("Serif"), 12, true));
-  p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("i"));
-  return ui::Picture(img, ui::Picture::Format::Ico);
+  return letterIcon(QStringLiteral("Serif"), QStringLiteral("i"), [](QPainter& p) {
+    p.setBrush(QColor(0x20, 0x40, 0xC0));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(1, 1, 14, 14));
+  });
 }
 
 ui::Picture returnButton() { return ui::Picture(textButton(QStringLiteral("返回"), QColor(0, 0x60, 0)), ui::Picture::Format::Bmp); }
