@@ -6,6 +6,8 @@
 #include "platform/ui/errors.h"
 #include "viewer/mektp.h"
 
+#include <algorithm>
+
 using ui::ResumeNext;
 
 void frmTp::tlb1_ButtonClick(ui::ToolButton& Button) {
@@ -37,7 +39,8 @@ void frmTp::tlb1_ButtonClick(ui::ToolButton& Button) {
       R([&] { xstp(); });
     }
   } else if (key == QStringLiteral("hy")) {
-    qswz = jlzs - myzs;
+    // an album shorter than a page: its last page is its first
+    qswz = std::max<int32_t>(jlzs - myzs, 0);
     R([&] { setPageBox(QString::number(zys)); });
     R([&] { xstp(); });
     R([&] { button(6).setEnabled(true); });

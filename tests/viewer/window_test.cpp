@@ -255,6 +255,24 @@ TEST_F(ViewerTest, LastPageOfAPartlyFilledAlbumDrawsEmptyCells) {
   EXPECT_EQ(panel(f, 3), "全部 共10张 共3页 第 12 张");
 }
 
+TEST_F(ViewerTest, LastPageOfAnAlbumShorterThanAPageIsItsFirstPage) {
+  makeAlbum(db(), "tc01", 2, "三张");
+  for (int i = 1; i <= 3; ++i) addRow(db(), "tc01", i, "1", "64 * 48", jpeg(64, 48));
+  setSetting("当前像册", rt::Variant(QStringLiteral("01")));
+  frmTp& f = open();
+  f.txtLs.setText("2列");
+  f.tlb1.clickButton("hy");
+  EXPECT_EQ(f.qswz, 0);
+  EXPECT_EQ(f.txtYh.Text(), "1");
+  EXPECT_TRUE(f.imgXs[0].Tag().startsWith("序号：1 "));
+  f.tlb1.clickButton("xs");
+  EXPECT_EQ(f.txtYh.Text(), "1");
+  f.mnuXs.raiseClick();  // still the album's first page, not one past its end
+  EXPECT_EQ(f.qswz, 0);
+  EXPECT_TRUE(f.imgXs[0].Tag().startsWith("序号：1 "));
+  EXPECT_TRUE(f.imgXs[2].Tag().startsWith("序号：3 "));
+}
+
 TEST_F(ViewerTest, PageBoxMovesAtOnceAndEnterDraws) {
   frmTp& f = open();
   f.txtLs.setText("3列");
