@@ -296,25 +296,21 @@ QString generalText(const char* first, const char* last) {
   return out;
 }
 
+// A Double's or a Single's classic text with up to `digits` significant digits.
+template <class T>
+QString floatText(T v, int digits) {
+  if (v == T(0)) return QStringLiteral("0");
+  if (std::isnan(v)) return QStringLiteral("NaN");
+  if (std::isinf(v)) return v > 0 ? QStringLiteral("Inf") : QStringLiteral("-Inf");
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
+  return generalText(buf, res.ptr);
+}
+
 }  // namespace
 
-QString NumberText(double d) {
-  if (d == 0.0) return QStringLiteral("0");
-  if (std::isnan(d)) return QStringLiteral("NaN");
-  if (std::isinf(d)) return d > 0 ? QStringLiteral("Inf") : QStringLiteral("-Inf");
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15);
-  return generalText(buf, res.ptr);
-}
-
-QString SingleText(float f) {
-  if (f == 0.0f) return QStringLiteral("0");
-  if (std::isnan(f)) return QStringLiteral("NaN");
-  if (std::isinf(f)) return f > 0 ? QStringLiteral("Inf") : QStringLiteral("-Inf");
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::general, 7);
-  return generalText(buf, res.ptr);
-}
+QString NumberText(double d) { return floatText(d, 15); }
+QString SingleText(float f) { return floatText(f, 7); }
 
 QString Str(double d) {
   const QString t = NumberText(d);

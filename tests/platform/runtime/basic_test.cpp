@@ -1,24 +1,15 @@
 #include "platform/runtime/basic.h"
 #include "platform/runtime/variant.h"
 
+#include "support/error_of.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace rt;
 
-namespace {
-
-int errorOf(auto&& f) {
-  try {
-    f();
-  } catch (const RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
-
-}  // namespace
+using qvtest::errorOf;
 
 TEST(Val, ReadsTheLeadingNumberLikeTheClassicFunction) {
   struct Case {

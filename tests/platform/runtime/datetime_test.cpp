@@ -2,6 +2,8 @@
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/format.h"
 
+#include "support/error_of.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,14 +13,7 @@ using namespace rt;
 
 namespace {
 
-int errorOf(auto&& f) {
-  try {
-    f();
-  } catch (const RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using qvtest::errorOf;
 
 QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
   return QDateTime(QDate(y, mo, d), QTime(h, mi, s));

@@ -1,22 +1,13 @@
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/variant.h"
 
+#include "support/error_of.h"
+
 #include <gtest/gtest.h>
 
 using namespace rt;
 
-namespace {
-
-int errorOf(auto&& f) {
-  try {
-    f();
-  } catch (const RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
-
-}  // namespace
+using qvtest::errorOf;
 
 TEST(Variant, KindsOfTheConstructors) {
   EXPECT_EQ(Variant().kind(), Variant::Kind::Empty);
