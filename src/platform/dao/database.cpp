@@ -159,46 +159,59 @@ std::optional<double> argSerial(sqlite3_value* v) {
   return std::nullopt;
 }
 
+// A number argument: numbers as they are, text read as a number.
+std::optional<double> argNumber(sqlite3_value* v) {
+  const int t = sqlite3_value_type(v);
+  if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return sqlite3_value_double(v);
+  return rt::ParseNumber(argText(v));
+}
+
+// Runs a runtime function for a statement; its run-time error (a position
+// below 1, a negative length, ...) fails the statement.
+template <class F>
+void guarded(sqlite3_context* ctx, const char* name, F&& f) {
+  try {
+    f();
+  } catch (const rt::RuntimeError&) {
+    sqlite3_result_error(ctx, name, -1);
+  }
+}
+
 #define JET_FN(name) void name(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
-// InStr([start,] text, find): 1-based, letter case ignored (text compare)
-JET_FN(fnInstr) {
+// The string functions are the runtime's own; text compares ignore letter
+// case, as the engine's do.
+JET_FN(fnInstr) {  // InStr([start,] text, find)
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
-  int start = 1;
-  int a = 0;
-  if (argc == 3) {
-    start = sqlite3_value_int(argv[0]);
-    a = 1;
-  }
-  if (start < 1) return sqlite3_result_error(ctx, "InStr start", -1);
-  const QString s = argText(argv[a]);
-  const QString f = argText(argv[a + 1]);
-  if (start > s.size() + 1) return sqlite3_result_int(ctx, 0);
-  if (f.isEmpty()) return sqlite3_result_int(ctx, start);
-  sqlite3_result_int(ctx, static_cast<int>(s.indexOf(f, start - 1, Qt::CaseInsensitive)) + 1);
+  const int a = argc == 3 ? 1 : 0;
+  const int start = argc == 3 ? sqlite3_value_int(argv[0]) : 1;
+  guarded(ctx, "InStr", [&] {
+    sqlite3_result_int(ctx, rt::InStr(start, argText(argv[a]), argText(argv[a + 1]), rt::Compare::Text));
+  });
 }
 JET_FN(fnLcase) {
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
-  resultText(ctx, argText(argv[0]).toLower());
+  resultText(ctx, rt::LCase(argText(argv[0])));
 }
 JET_FN(fnUcase) {
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
-  resultText(ctx, argText(argv[0]).toUpper());
+  resultText(ctx, rt::UCase(argText(argv[0])));
 }
 JET_FN(fnLeft) {
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
-  resultText(ctx, argText(argv[0]).left(std::max(0, sqlite3_value_int(argv[1]))));
+  guarded(ctx, "Left", [&] { resultText(ctx, rt::Left(argText(argv[0]), sqlite3_value_int(argv[1]))); });
 }
 JET_FN(fnRight) {
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
-  resultText(ctx, argText(argv[0]).right(std::max(0, sqlite3_value_int(argv[1]))));
+  guarded(ctx, "Right", [&] { resultText(ctx, rt::Right(argText(argv[0]), sqlite3_value_int(argv[1]))); });
 }
-JET_FN(fnMid) {
+JET_FN(fnMid) {  // Mid(text, start[, length])
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
-  const QString s = argText(argv[0]);
-  const int start = std::max(1, sqlite3_value_int(argv[1]));
-  if (argc == 3) resultText(ctx, s.mid(start - 1, std::max(0, sqlite3_value_int(argv[2]))));
-  else resultText(ctx, s.mid(start - 1));
+  guarded(ctx, "Mid", [&] {
+    const QString s = argText(argv[0]);
+    const int start = sqlite3_value_int(argv[1]);
+    resultText(ctx, argc == 3 ? rt::Mid(s, start, sqlite3_value_int(argv[2])) : rt::Mid(s, start));
+  });
 }
 JET_FN(fnLen) {
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
@@ -259,19 +272,13 @@ JET_FN(fnCstr) {
 }
 JET_FN(fnClng) {
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
-  const int t = sqlite3_value_type(argv[0]);
-  std::optional<double> d;
-  if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) d = sqlite3_value_double(argv[0]);
-  else d = rt::ParseNumber(argText(argv[0]));
+  const std::optional<double> d = argNumber(argv[0]);
   if (!d) return sqlite3_result_error(ctx, "CLng", -1);
   sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(rt::RoundHalfEven(*d)));
 }
 JET_FN(fnCdbl) {
   if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
-  const int t = sqlite3_value_type(argv[0]);
-  std::optional<double> d;
-  if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) d = sqlite3_value_double(argv[0]);
-  else d = rt::ParseNumber(argText(argv[0]));
+  const std::optional<double> d = argNumber(argv[0]);
   if (!d) return sqlite3_result_error(ctx, "CDbl", -1);
   sqlite3_result_double(ctx, *d);
 }
@@ -432,9 +439,12 @@ std::shared_ptr<Connection> connect(const QString& path, int flags) {
   } catch (const DaoError&) {
     // another connection holds the file; it already runs with the rollback journal
   }
-  // Pictures are read through the memory map: no copy into the page cache
-  // and no system call per page.
-  c->Exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));
+  // No memory map: a file shortened by another program (an older database
+  // copied over this one while the program runs) must give read errors, not
+  // a bus error that ends the process. Pictures still stream at file speed:
+  // with the 16 KB pages of our databases (see CreateDatabase) a piece takes
+  // one or two reads of the file.
+  c->Exec(QStringLiteral("PRAGMA mmap_size = 0"));
   RegisterFunctions(c->db);
   return c;
 }
@@ -458,10 +468,12 @@ Database CreateDatabase(const QString& path) {
   const QFileInfo fi(path);
   if (fi.exists()) Raise(kErrDatabaseExists, QStringLiteral("数据库已经存在。(%1)").arg(path));
   auto c = connect(fi.absoluteFilePath(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-  // The default page size keeps a row's own page small: at most a few
-  // kilobytes of a picture share it, the rest lies in overflow pages that
-  // only reading the picture touches. The file header is written at once, so
-  // the new file is a database from the start.
+  // Pages of 16 KB, the size of the pieces pictures are read and written
+  // in: a piece costs one or two reads of the file instead of four, and a
+  // row's own page holds at most one page of its picture (the rest lies in
+  // overflow pages that only reading the picture touches). The file header
+  // is written at once, so the new file is a database from the start.
+  c->Exec(QStringLiteral("PRAGMA page_size = 16384"));
   c->Exec(QStringLiteral("PRAGMA application_id = 1364349505"));
   return Database(c);
 }

@@ -2,13 +2,12 @@
 // pictures in pieces, statements and table definitions.
 #include "platform/dao/dao.h"
 #include "print.h"
+#include "support/error_of.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace {
 
@@ -17,14 +16,7 @@ using rt::Variant;
 const char* kAlbum =
     " ([序号] LONG,[编号] TEXT(10),[大小] SINGLE,[规格] TEXT(12),[日期] DATETIME,[图片] LONGBINARY,[备注] TEXT(50))";
 
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const dao::DaoError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using qvtest::errorOf;
 
 QByteArray pattern(int n, int seed = 7) {
   QByteArray b(n, Qt::Uninitialized);
@@ -114,6 +106,9 @@ TEST_F(Dao, ASecondConnectionSeesCommittedRows) {
   rs("编号") = Variant("b");
   rs.Update();
   EXPECT_EQ(db_.OpenRecordset("tc01")("编号").Value(), Variant("b"));
+  // a rollback journal, not a write-ahead log beside the file
+  EXPECT_FALSE(QFile::exists(path_ + "-wal"));
+  EXPECT_FALSE(QFile::exists(path_ + "-journal"));  // gone once the change is written
 }
 
 TEST_F(Dao, ARecordsetOutlivesTheReplacedDatabase) {
@@ -432,6 +427,72 @@ TEST_F(Dao, ReadingPiecesDoesNotBlockOtherConnections) {
   EXPECT_EQ(errorOf([&] { rs("图片").GetChunk(16384, 16384); }), dao::kErrRecordDeleted);
 }
 
+// A page drawn by the main window leaves a picture read half way on its
+// connection; the data control of another window, on a connection of its
+// own, then adds and changes rows with pictures.
+TEST_F(Dao, APictureReadHalfWayLocksNoOtherConnectionOut) {
+  addRow(1, Variant("a"));
+  {
+    dao::Recordset rs = db_.OpenRecordset("tc01");
+    rs.Edit();
+    rs("图片") = Variant(pattern(100000));
+    rs.Update();
+  }
+  dao::Recordset page = db_.OpenRecordset("SELECT * FROM tc01 ORDER BY [序号]");
+  ASSERT_EQ(page("图片").GetChunk(0, 16384), pattern(100000).left(16384));
+
+  dao::Recordset control = dao::OpenDatabase(path_).OpenRecordset("SELECT * FROM tc01 ORDER BY [序号]");
+  control.AddNew();
+  control("序号") = Variant(2);
+  storePieces(control("图片"), pattern(50000, 3));
+  EXPECT_NO_THROW(control.Update());
+  control.MoveFirst();
+  control.Edit();
+  control("备注") = Variant("改过");
+  EXPECT_NO_THROW(control.Update());
+
+  // the first connection reads on, and sees the other's changes
+  EXPECT_EQ(readPieces(page("图片")), pattern(100000));
+  EXPECT_EQ(page("备注").Value(), Variant("改过"));
+  page.Requery();
+  EXPECT_EQ(page.RecordCount(), 2);
+  page.MoveLast();
+  EXPECT_EQ(readPieces(page("图片")), pattern(50000, 3));
+}
+
+// Another program copying an older, smaller database over the open file
+// (a manual restore while the program runs) makes reads fail or return the
+// new file's data; it never brings the process down.
+TEST_F(Dao, AFileReplacedUnderAReaderIsNoCrash) {
+  addRow(1, Variant("a"));
+  {
+    dao::Recordset rs = db_.OpenRecordset("tc01");
+    rs.Edit();
+    rs("图片") = Variant(pattern(400000));
+    rs.Update();
+  }
+  const QString older = dir_.filePath("older.mdb");
+  dao::CreateDatabase(older).Execute(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kAlbum));
+  QFile olderFile(older);
+  ASSERT_TRUE(olderFile.open(QIODevice::ReadOnly));
+  const QByteArray olderBytes = olderFile.readAll();
+
+  dao::Recordset rs = db_.OpenRecordset("SELECT * FROM tc01 ORDER BY [序号]");
+  ASSERT_EQ(rs("图片").GetChunk(0, 16384).size(), 16384);
+  QFile live(path_);
+  ASSERT_TRUE(live.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(live.write(olderBytes), olderBytes.size());
+  live.close();
+  for (int64_t off = 16384; off < 400000; off += 16384) {
+    try {
+      rs("图片").GetChunk(off, 16384);
+    } catch (const dao::DaoError&) {
+    }
+  }
+  // a fresh look at the file finds the restored database
+  EXPECT_EQ(dao::OpenDatabase(path_).OpenRecordset("tc01").RecordCount(), 0);
+}
+
 // ---- Statements and recordset kinds ------------------------------------------------------
 
 TEST_F(Dao, TheWindowsStatementsRun) {
@@ -478,6 +539,7 @@ TEST_F(Dao, JetFunctionsInStatements) {
       {"InStr(2, 'abcA', 'a')", Variant(int64_t{4})},
       {"InStr('abc', '')", Variant(int64_t{1})},
       {"InStr('abc', 'z')", Variant(int64_t{0})},
+      {"InStr('', '')", Variant(int64_t{0})},
       {"Mid('abcdef', 2, 3)", Variant("bcd")},
       {"Mid('abcdef', 5)", Variant("ef")},
       {"Left('abc', 2) & Right('abc', 2)", Variant("abbc")},
@@ -499,6 +561,10 @@ TEST_F(Dao, JetFunctionsInStatements) {
     dao::Recordset rs = db_.OpenRecordset(QStringLiteral("SELECT ") + QString::fromUtf8(f.expr) + QStringLiteral(" AS v"));
     EXPECT_EQ(rs("v").Value(), f.value) << f.expr;
   }
+  // the runtime's argument errors fail the statement
+  for (const char* expr : {"Mid('abc', 0)", "Left('abc', -1)", "InStr(0, 'abc', 'a')"})
+    EXPECT_NE(errorOf([&] { db_.OpenRecordset(QStringLiteral("SELECT ") + QString::fromUtf8(expr) + QStringLiteral(" AS v")); }), 0)
+        << expr;
 }
 
 TEST_F(Dao, ValuesFromUsersAreBoundNotSpliced) {
