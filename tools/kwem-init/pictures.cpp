@@ -1109,32 +1109,28 @@ QImage drawHandPointer() {
   return image;
 }
 
-QByteArray encodeJpeg(const QImage& image, int quality) {
+namespace {
+
+// The file bytes of an image in a format (quality -1: the writer's default);
+// empty when the writer fails.
+QByteArray encode(const QImage& image, const char* format, int quality = -1) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "jpeg");
+  QImageWriter writer(&buffer, format);
   writer.setQuality(quality);
-  if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) return {};
-  return bytes;
-}
-
-QByteArray encodeBmp(const QImage& image) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "bmp");
-  if (!writer.write(image.convertToFormat(QImage::Format_RGB888))) return {};
-  return bytes;
-}
-
-QByteArray encodeIco(const QImage& image) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "ico");
   if (!writer.write(image)) return {};
   return bytes;
 }
+
+}  // namespace
+
+QByteArray encodeJpeg(const QImage& image, int quality) {
+  return encode(image.convertToFormat(QImage::Format_RGB32), "jpeg", quality);
+}
+
+QByteArray encodeBmp(const QImage& image) { return encode(image.convertToFormat(QImage::Format_RGB888), "bmp"); }
+
+QByteArray encodeIco(const QImage& image) { return encode(image, "ico"); }
 
 }  // namespace kweminit
