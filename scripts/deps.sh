@@ -4,11 +4,15 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-image-formats-plugins libqt6svg6
-  libsqlite3-dev
+  # the build
+  cmake ninja-build g++
+  # Qt 6 Widgets (its JPEG, BMP and ICO readers come with it) and SQLite
+  qt6-base-dev libsqlite3-dev
+  # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the CJK fonts the windows' designed fonts map to
   fonts-wqy-microhei fonts-arphic-ukai fonts-arphic-uming
+  # looking at the running program: xvfb-run (needs xauth) and xwd screenshots
   xvfb xauth x11-apps
 )
 
