@@ -605,6 +605,16 @@ void Control::raiseKeyUp(int& keyCode, int shift) {
 
 void ControlArrayBase::copyFrom(Control& to, const Control& from) { to.copyPropertiesFrom(from); }
 
+void ControlArrayBase::retire(std::unique_ptr<Control> c) {
+  if (!c) return;
+  c->dying_ = true;
+  if (c->widget_) {
+    c->widget_->blockSignals(true);
+    c->widget_->hide();
+  }
+  detail::retireLater(std::shared_ptr<void>(std::move(c)));
+}
+
 void ControlArrayBase::noSuchElement(int index) {
   throw rt::RuntimeError(340, QStringLiteral("控件数组元素 %1 不存在").arg(index));
 }

@@ -324,6 +324,10 @@ class ControlArrayBase {
  protected:
   static void setIndex(Control& c, int i) { c.setIndex(i); }
   static void copyFrom(Control& to, const Control& from);
+  // An unloaded element is hidden and fires no more events at once, and is
+  // deleted once the running code has returned (it may be unloading itself
+  // from its own event).
+  static void retire(std::unique_ptr<Control> c);
   [[noreturn]] static void noSuchElement(int index);
   [[noreturn]] static void alreadyLoaded(int index);
   [[noreturn]] static void cannotUnloadDesigned(int index);
@@ -379,7 +383,9 @@ class ControlArray : private ControlArrayBase {
     if (it == items_.end()) noSuchElement(index);
     for (int d : designed_)
       if (d == index) cannotUnloadDesigned(index);
+    std::unique_ptr<Control> el = std::move(it->second);
     items_.erase(it);
+    retire(std::move(el));
   }
 
   bool exists(int index) const { return items_.count(index) != 0; }

@@ -110,6 +110,7 @@ struct FormRegistry {
   };
   std::vector<Entry> loaded;
   std::vector<Form*> pendingDelete;
+  std::vector<std::shared_ptr<void>> retired;
   std::map<QString, Factory> factories;
   bool flushQueued = false;
   bool exitCheckPending = false;
@@ -255,9 +256,20 @@ ExitHook setExitHook(ExitHook hook) {
   return old;
 }
 
+namespace detail {
+void retireLater(std::shared_ptr<void> object) {
+  auto& r = FormRegistry::get();
+  r.retired.push_back(std::move(object));
+  r.queueFlush();
+}
+}  // namespace detail
+
 void flushUnloadedForms() {
   auto& r = FormRegistry::get();
   if (r.exitCheckPending) r.checkLastForm();
+  auto retired = std::move(r.retired);
+  r.retired.clear();
+  retired.clear();  // controls and menu entries before the forms that held them
   auto pending = std::move(r.pendingDelete);
   r.pendingDelete.clear();
   for (Form* f : pending)

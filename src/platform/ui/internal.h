@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QWidget;
 class QMouseEvent;
 class QKeyEvent;
@@ -26,6 +28,10 @@ class TopLevelEvent {
 // child ignored on to its parent).
 bool claimMouseEvent(const QMouseEvent* me);
 int keyAsciiOf(const QKeyEvent* e);
+
+// Keeps an object (an unloaded array element, a removed menu entry) until
+// the running code has returned; deleted with the unloaded forms.
+void retireLater(std::shared_ptr<void> object);
 
 // The control a widget belongs to (nullptr when none).
 Control* controlOf(const QWidget* w);

@@ -89,6 +89,20 @@ void Menu::placeBefore(QAction* anchor) {
   }
 }
 
+void Menu::retire() {
+  // Leaves the menu and its parent's entries now.
+  if (parent_) {
+    auto& v = parent_->items_;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    if (QWidget* w = holder()) w->removeAction(action_);
+    parent_ = nullptr;
+  } else if (form_ && form_->hasMenuBar()) {
+    form_->menuBar()->removeAction(action_);
+  }
+  action_->setVisible(false);
+  form_ = nullptr;
+}
+
 void Menu::setCaption(const QString& c) {
   caption_ = c;
   action_->setText(c);
@@ -170,7 +184,13 @@ void MenuArray::Unload(int index) {
   if (it == items_.end()) throw rt::RuntimeError(340, QStringLiteral("控件数组元素 %1 不存在").arg(index));
   if (std::find(designed_.begin(), designed_.end(), index) != designed_.end())
     throw rt::RuntimeError(362, QStringLiteral("不能卸载在设计时创建的控件"));
+  // Gone from the menu at once; deleted once the running code has returned
+  // (it may be the entry's own Click).
+  std::unique_ptr<Menu> m = std::move(it->second);
   items_.erase(it);
+  m->Click = nullptr;
+  m->retire();
+  detail::retireLater(std::shared_ptr<void>(std::move(m)));
 }
 
 Menu& MenuArray::operator[](int index) {

@@ -71,6 +71,7 @@ class Menu {
   void init();
   void rebuildParent();
   void placeBefore(QAction* anchor);
+  void retire();
   QWidget* holder() const;
   void syncAction();
 

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 
 #include <stdexcept>
@@ -86,6 +87,29 @@ TEST_F(Arrays, LoadCopiesElementZeroAndStartsHidden) {
   EXPECT_EQ(f.log, (std::vector<QString>{"click:5", "move:1"}));
   f.cmdCk.Unload(5);
   EXPECT_EQ(f.cmdCk.UBound(), 1);
+}
+
+TEST_F(Arrays, AnElementUnloadingItselfFromItsOwnClick) {
+  auto& b = f.cmdCk.Load(3);
+  b.setVisible(true);
+  f.cmdCk.Click = [&](int Index) {
+    f.cmdCk.Unload(Index);
+    f.log.push_back("unloaded");
+  };
+  QPointer<QWidget> w = b.widget();
+  qobject_cast<QPushButton*>(w.data())->click();
+  EXPECT_EQ(f.log, (std::vector<QString>{"unloaded"}));
+  EXPECT_FALSE(f.cmdCk.exists(3));
+  EXPECT_TRUE(w && w->isHidden());  // hidden at once, deleted later
+  ui::DoEvents();
+  EXPECT_TRUE(w.isNull());
+  // A menu entry removing itself from its own Click.
+  f.mnuTp.Load(1);
+  f.mnuTp.Click = [&](int Index) { f.mnuTp.Unload(Index); };
+  f.mnuTp[1].action()->trigger();
+  EXPECT_FALSE(f.mnuTp.exists(1));
+  EXPECT_EQ(f.mnuXg.items().size(), 3u);
+  ui::DoEvents();
 }
 
 TEST_F(Arrays, LoadAndUnloadErrors) {
