@@ -125,8 +125,10 @@ class Container {
   std::vector<Control*> children_;
 };
 
-// Forwards to an event-like std::function through the event boundary when
-// it is set and the control's form is still loaded.
+// The base of every control. It keeps the common properties (geometry in
+// twips, colours, font, ...) and applies them to its widget; it turns the
+// widget's mouse, key and focus events into its events and fires every
+// event through the event boundary, only while its form is loaded.
 class Control {
  public:
   explicit Control(Container* container);
