@@ -32,6 +32,15 @@ void label(ui::Label& l, float x, float y, float w, float h, const QString& capt
   l.setForeColor(fore);
 }
 
+// A picture's label box: read-only, hidden until a picture is labelled.
+void labelBox(ui::TextBox& box, const viewer::Rect& at, ui::Color back, ui::Color fore) {
+  box.Move(at.left, at.top, at.width, at.height);
+  box.setBackColor(back);
+  box.setForeColor(fore);
+  box.setLocked(true);
+  box.setVisible(false);
+}
+
 // A floating panel (the date panel, the slideshow panel): blue, draggable,
 // hidden; a white title on the blue, a small grey close button at closeLeft
 // and a grey face below the title.
@@ -223,23 +232,14 @@ void frmTp::buildLayout() {
   img.setStretch(true);
   img.Move(0, 0, 555, 585);
   img.setVisible(false);
-  auto& bq = txtBq.Design(0);
-  bq.Move(0, 5000, 7335, 270);
-  bq.setBackColor(0x80FF80);
-  bq.setForeColor(0x000000);
-  bq.setLocked(true);
-  bq.setVisible(false);
+  labelBox(txtBq.Design(0), {0, 5000, 7335, 270}, 0x80FF80, 0x000000);
   pic0.Move(1950, 450, 9840, 7410);
   pic0.setBorderStyle(0);
   pic0.setBackColor(kGrey);
   img0.setStretch(true);
   img0.Move(0, 0, 9880, 7410);
   img0.setPicture(pic(viewer::coverPlaceholder()));
-  txtB0.Move(60, 7110, 705, 270);
-  txtB0.setBackColor(0xFFC0FF);
-  txtB0.setForeColor(0xFF0000);
-  txtB0.setLocked(true);
-  txtB0.setVisible(false);
+  labelBox(txtB0, {60, 7110, 705, 270}, 0xFFC0FF, 0xFF0000);
   imgSh.Move(0, 0, 1860, 630);
   imgSh.setPicture(pic(viewer::redrawHint()));
   imgSh.setVisible(false);

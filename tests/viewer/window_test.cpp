@@ -239,13 +239,25 @@ TEST_F(ViewerTest, PagesOfFourThroughTheAlbum) {
   EXPECT_TRUE(f.imgXs[0].Tag().startsWith("序号：1 "));
 }
 
-TEST_F(ViewerTest, LastPageOfAPartlyFilledAlbumDrawsEmptyCells) {
-  makeAlbum(db(), "tc01", 2, "十张");
-  for (int i = 1; i <= 10; ++i) addRow(db(), "tc01", i, "1", "64 * 48", jpeg(64, 48));
-  setSetting("当前像册", rt::Variant(QStringLiteral("01")));
-  frmTp& f = open();
+// The main window on an album tc01 of `rows` pictures, four a page, at its last page.
+static frmTp& openAtLastPageOfFour(int rows) {
+  dao::Database d = dao::OpenDatabase(osx::programFile(QStringLiteral("kwem.mdb")));
+  makeAlbum(d, "tc01", 2, QStringLiteral("%1张").arg(rows));
+  for (int i = 1; i <= rows; ++i) addRow(d, "tc01", i, "1", "64 * 48", jpeg(64, 48));
+  dao::Recordset sz = d.OpenRecordset(QStringLiteral("tcsz"));
+  sz.MoveFirst();
+  sz.Edit();
+  sz(QStringLiteral("当前像册")) = rt::Variant(QStringLiteral("01"));
+  sz.Update();
+  frmTp& f = ui::form<frmTp>();
+  f.Show();
   f.txtLs.setText("2列");
   f.tlb1.clickButton("hy");
+  return f;
+}
+
+TEST_F(ViewerTest, LastPageOfAPartlyFilledAlbumDrawsEmptyCells) {
+  frmTp& f = openAtLastPageOfFour(10);
   EXPECT_EQ(f.txtYh.Text(), "3");
   EXPECT_TRUE(f.imgXs[0].Tag().startsWith("序号：9 "));
   EXPECT_TRUE(f.imgXs[1].Tag().startsWith("序号：10 "));
@@ -256,12 +268,7 @@ TEST_F(ViewerTest, LastPageOfAPartlyFilledAlbumDrawsEmptyCells) {
 }
 
 TEST_F(ViewerTest, LastPageOfAnAlbumShorterThanAPageIsItsFirstPage) {
-  makeAlbum(db(), "tc01", 2, "三张");
-  for (int i = 1; i <= 3; ++i) addRow(db(), "tc01", i, "1", "64 * 48", jpeg(64, 48));
-  setSetting("当前像册", rt::Variant(QStringLiteral("01")));
-  frmTp& f = open();
-  f.txtLs.setText("2列");
-  f.tlb1.clickButton("hy");
+  frmTp& f = openAtLastPageOfFour(3);
   EXPECT_EQ(f.qswz, 0);
   EXPECT_EQ(f.txtYh.Text(), "1");
   EXPECT_TRUE(f.imgXs[0].Tag().startsWith("序号：1 "));
