@@ -213,6 +213,52 @@ TEST_F(DefaultDatabase, CatalogueAndEmptyTables) {
   EXPECT_EQ(count(QStringLiteral("pmtp")), 0);
 }
 
+// The statements the windows send, as they write them (double blanks
+// included), against the shipped rows: each runs and finds what it should.
+TEST_F(DefaultDatabase, TheWindowsStatementsFindTheShippedRows) {
+  struct Case {
+    const char* sql;
+    int rows;
+    const char* firstField;  // a field of the first row, and its text
+    const char* firstValue;
+  };
+  const Case cases[] = {
+      {"SELECT * FROM tcsz", 1, "颜色", "0"},
+      {"SELECT * FROM tcys WHERE 序号 = '5'", 1, "方案名", "自定义"},
+      {"SELECT * FROM tctb WHERE 文件名 = 'sy'", 1, "文件名", "sy"},
+      {"SELECT * FROM tcan  WHERE 编号 = 'V'", 1, "名称", "全选"},
+      {"SELECT * FROM tcan ORDER BY [编号]", 7, "编号", "1"},
+      {"SELECT * FROM tcan ORDER BY [序号]", 7, "编号", "v"},
+      {"SELECT * FROM tcan WHERE InStr(图册,'TC00') > 0", 7, "序号", "1"},
+      {"SELECT * FROM tcan WHERE 名称 = '风景'", 1, "编号", "2"},
+      {"SELECT * FROM tcbm  ORDER BY [序号]", 1, "表名", "tc00"},
+      {"SELECT * FROM tcbm  WHERE 表名 = 'tc00'", 1, "标题", "演示"},
+      {"SELECT * FROM tcbm WHERE LCase(表名) <> 'tc00'", 0, nullptr, nullptr},
+      {"SELECT * FROM tc00 WHERE 序号 > 16", 12, "备注", "演示图片17"},
+      {"SELECT * FROM tc00 WHERE isnull(编号) or 编号 = '' ", 12, "序号", "17"},
+      {"SELECT * FROM tc00 WHERE InStr(编号,'2') > 0 And  DateValue(日期) < #2023-1-1# ORDER BY [序号]", 4, "序号", "1"},
+      {"SELECT * FROM tcbz WHERE left(编号, 3) = '3.2'", -1, nullptr, nullptr},
+      {"SELECT * FROM pmtp ORDER BY [序号]", 0, nullptr, nullptr},
+      {"SELECT * FROM tccx WHERE 编号 = '01'", 0, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    const QString sql = QString::fromUtf8(c.sql);
+    dao::Recordset rs;
+    ASSERT_NO_THROW(rs = db.OpenRecordset(sql)) << c.sql;
+    if (c.rows < 0) {
+      EXPECT_GT(rs.RecordCount(), 0) << c.sql;
+      continue;
+    }
+    EXPECT_EQ(rs.RecordCount(), c.rows) << c.sql;
+    if (c.firstField && rs.RecordCount() > 0) {
+      EXPECT_EQ(rs(QString::fromUtf8(c.firstField)).Value().toString(), QString::fromUtf8(c.firstValue)) << c.sql;
+    }
+  }
+  // the editor's undo table is emptied with the windows' own statements
+  EXPECT_NO_THROW(db.Execute(QStringLiteral("DELETE FROM [tccx] WHERE 编号 = '03'")));
+  EXPECT_NO_THROW(db.Execute(QStringLiteral("DELETE FROM [tccx]")));
+}
+
 TEST_F(DefaultDatabase, DemoAlbum) {
   dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM tc00 ORDER BY [序号]"));
   ASSERT_EQ(rs.RecordCount(), 28);
