@@ -489,7 +489,8 @@ TEST_F(Dao, AFileReplacedUnderAReaderIsNoCrash) {
     } catch (const dao::DaoError&) {
     }
   }
-  // a fresh look at the file finds the restored database
+  // the open connection, and a fresh one, find the restored database
+  EXPECT_EQ(db_.OpenRecordset("tc01").RecordCount(), 0);
   EXPECT_EQ(dao::OpenDatabase(path_).OpenRecordset("tc01").RecordCount(), 0);
 }
 
