@@ -91,6 +91,9 @@ frmBz::frmBz() : ui::Form(QStringLiteral("frmBz")) {
   }
   ui::Label& t = lblX0.Design(0);
   t.setBackStyle(0);
+  // The window's default font is the system's 宋体 9 pt, the overlay box's
+  // font, so the box over a narrow sub-topic shows the whole caption.
+  t.setFont(ui::Font{QStringLiteral("宋体"), 9});
   t.setForeColor(0x00FF0000);
   t.setAutoSize(true);
   t.Move(420, 120, 540, 180);

@@ -4,6 +4,7 @@
 
 #include "platform/runtime/colour.h"
 
+#include <QFontMetrics>
 #include <QMap>
 
 namespace {
@@ -201,6 +202,27 @@ TEST_F(HelpContents, OverlayBoxCoversANarrowTopicAndJumpsToIt) {
   // The panel's background hides the box and puts the colours back.
   f.picBz.raiseMouse(f.picBz.MouseMove, 0, 0, 2500, 5000);
   EXPECT_FALSE(f.txtFd.Visible());
+}
+
+TEST_F(HelpContents, OverlayBoxShowsTheWholeCaptionOfEveryTopic) {
+  // The overlay box is as wide as the label it covers, so the two must draw
+  // their captions in the same font for the box to show the whole caption.
+  frmBz& f = help();
+  for (int chapter : {2, 5, 11, 13}) {
+    f.lblXz[chapter].raiseClick();
+    for (int i : f.lblX0.indexes()) {
+      if (i == 0) continue;
+      ui::Label& l = f.lblX0[i];
+      SCOPED_TRACE(l.Caption().toStdString());
+      l.raiseMouse(l.MouseMove, 0, 0, 5, 5);
+      ASSERT_TRUE(f.txtFd.Visible());
+      EXPECT_EQ(f.txtFd.FontName(), l.FontName());
+      EXPECT_EQ(f.txtFd.FontSize(), l.FontSize());
+      EXPECT_EQ(f.txtFd.FontBold(), l.FontBold());
+      const QFontMetrics box(ui::toQFont(f.txtFd.Font()));
+      EXPECT_LE(box.horizontalAdvance(f.txtFd.Text()), ui::twipsToPixels(f.txtFd.Width()));
+    }
+  }
 }
 
 TEST_F(HelpContents, AWideTopicGetsNoOverlayBox) {
