@@ -241,6 +241,9 @@ class frmTp : public ui::Form {
   void setPageBox(const QString& text) { txtYh.setText(text); }
   double pageBoxValue();
   ui::ToolButton& button(int index) { return tlb1.Buttons(index); }
+  // the page last drawn: its grid, and whether its labels fit (one or two columns)
+  int32_t drawnCols_ = 1, drawnCellW_ = 0, drawnCellH_ = 0;
+  bool drawnLabelsFit_ = false;
   bool pointerLoaded = false;
   ui::Picture pointerIcon;  // the pointer over the category buttons ("s1.ico")
 };

@@ -78,8 +78,13 @@ void frmTp::xstp() {
 
   bool actual = false;
   ResumeNext([&] { actual = button(20).Image() == QStringLiteral("cm") && myzs == 1; });
-  bool labels = false;
-  ResumeNext([&] { labels = chkBq[0].Value() == 1 && rt::Val(txtLs.Text().left(1)) < 3; });
+  bool labelsFit = false;
+  ResumeNext([&] { labelsFit = rt::Val(txtLs.Text().left(1)) < 3; });
+  const bool labels = labelsFit && chkBq[0].Value() == 1;
+  drawnCols_ = g.cols;
+  drawnCellW_ = g.cellW;
+  drawnCellH_ = g.cellH;
+  drawnLabelsFit_ = labelsFit;
 
   // pictures are decoded a few at a time, at the size they are shown
   const int batch = std::max(2, viewer::decodeThreads() * 2);
@@ -244,10 +249,14 @@ void frmTp::img0_MouseDown(int, int, float, float) {
 void frmTp::imgXs_Click(int) { lstLs.setVisible(false); }
 
 void frmTp::imgXs_MouseUp(int Index, int, int, float, float) {
-  if (chkBq[0].Value() == 1 && txtBq.exists(Index) && imgXs.exists(Index)) {
-    txtBq[Index].setText(imgXs[Index].Tag());
-    txtBq[Index].setVisible(true);
-  }
+  if (chkBq[0].Value() != 1 || !txtBq.exists(Index) || !imgXs.exists(Index)) return;
+  // only where the page puts labels, and only for a cell that shows a row
+  if (!drawnLabelsFit_ || imgXs[Index].Tag().isEmpty()) return;
+  const viewer::GridGeometry g{drawnCols_, drawnCellW_, drawnCellH_};
+  const viewer::Rect at = viewer::cellPlacement(g, Index, 0, 0, false).label;
+  txtBq[Index].Move(at.left, at.top, at.width, at.height);
+  txtBq[Index].setText(imgXs[Index].Tag());
+  txtBq[Index].setVisible(true);
 }
 
 void frmTp::Form_MouseDown(int, int, float, float) { lstLs.setVisible(false); }

@@ -484,6 +484,39 @@ TEST_F(ViewerTest, LabelsFollowTheSwitchAndTheColumns) {
   EXPECT_FALSE(setting("显示标签").toBool());
 }
 
+// A click shows a thumbnail's label where the page puts its labels, and only
+// on a page whose labels fit (one or two columns) and in a cell with a picture.
+TEST_F(ViewerTest, AClickShowsALabelOnlyInItsOwnCell) {
+  frmTp& f = open();
+  f.txtLs.setText("2列");
+  f.tlb1.clickButton("xs");  // drawn without labels
+  f.chkBq[0].setValue(1);
+  f.imgXs_MouseUp(3, 1, 0, 0, 0);
+  const viewer::CellPlacement c = viewer::cellPlacement(viewer::gridGeometry(4, f.tqk), 3, 0, 0, false);
+  EXPECT_TRUE(f.txtBq[3].Visible());
+  EXPECT_EQ(f.txtBq[3].Left(), c.label.left);
+  EXPECT_EQ(f.txtBq[3].Top(), c.label.top);
+  EXPECT_EQ(f.txtBq[3].Text(), f.imgXs[3].Tag());
+  f.txtLs.setText("3列");
+  f.tlb1.clickButton("xs");
+  for (int i : {4, 8}) {
+    f.imgXs_MouseUp(i, 1, 0, 0, 0);
+    EXPECT_FALSE(f.txtBq[i].Visible()) << i;
+  }
+  f.txtLs.setText("6列");
+  f.tlb1.clickButton("xs");
+  f.txtLs.setText("2列");  // back to four a page, drawn with labels
+  f.tlb1.clickButton("hy");
+  f.txtBq_MouseMove(0, 0, 0, 0, 0);
+  f.imgXs_MouseUp(0, 1, 0, 0, 0);
+  EXPECT_TRUE(f.txtBq[0].Visible());
+  f.tlb1.clickButton("ty");
+  f.txtYh.setText("8");  // past the last row: four empty cells
+  f.txtYh.raiseKeyPress(13);
+  f.imgXs_MouseUp(1, 1, 0, 0, 0);
+  EXPECT_FALSE(f.txtBq[1].Visible());
+}
+
 TEST_F(ViewerTest, SingleViewOpensAndARedrawGivesThePagingButtonsBack) {
   frmTp& f = open();
   f.txtLs.setText("2列");
