@@ -442,6 +442,37 @@ TEST_F(ViewerTest, CategoryBarPagesThroughItsButtons) {
   EXPECT_TRUE(f.imgXy.Visible());
 }
 
+// Closing an album keeps the bar's first position; when the demo album has
+// fewer buttons than that, its bar starts again at its first button.
+TEST_F(ViewerTest, ABarPositionPastTheButtonsStartsAgainAtTheFirst) {
+  dao::Database d = db();
+  makeAlbum(d, "tc01", 2, "七个按钮");
+  {
+    dao::Recordset rs = d.OpenRecordset(QStringLiteral("tcan"));
+    for (rs.MoveFirst(); !rs.EOF(); rs.MoveNext()) {
+      const QString code = rs(QStringLiteral("编号")).Value().toString();
+      rs.Edit();
+      // every button shows on tc01; only "v" and "1" stay on the demo album
+      rs(QStringLiteral("图册")) =
+          rt::Variant(code == "v" || code == "1" ? QStringLiteral("tc00tc01") : QStringLiteral("tc01"));
+      rs.Update();
+    }
+  }
+  setSetting("当前像册", rt::Variant(QStringLiteral("01")));
+  frmTp& f = open();
+  ASSERT_EQ(mekTp::dqbm, "tc01");
+  ASSERT_TRUE(f.imgXy.Visible());
+  f.imgXy.raiseClick();
+  ASSERT_EQ(f.anqd, 6);
+  f.mnuTg.raiseClick();
+  EXPECT_EQ(f.anqd, 1);
+  EXPECT_TRUE(f.imgAn[0].Visible());
+  EXPECT_TRUE(f.imgAn[1].Visible());
+  EXPECT_FALSE(f.imgAn[2].Visible());
+  EXPECT_FALSE(f.imgXy.Visible());
+  EXPECT_TRUE(dlg->messages().empty());
+}
+
 // ---- page grid and single view ----------------------------------------------------------
 
 TEST_F(ViewerTest, CellsNeverShowAnotherRowsPictureAndMissingSizesComeFromThePicture) {
