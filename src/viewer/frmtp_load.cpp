@@ -158,9 +158,11 @@ void frmTp::dkxc(int Index) {
 }
 
 void frmTp::dkbm(const QString& table, const QString& title, int menuIndex) {
-  tcbt = title;
   dao::Recordset bm = mekTp::sjk.OpenRecordset(QStringLiteral("SELECT * FROM tcbm"));
-  if (bm.RecordCount() == 0) return;
+  if (bm.RecordCount() == 0) {
+    tcbt = title;
+    return;
+  }
   // the album's catalogue row, by its table name; none (or no album name): the demo album
   QString newTable = qvdata::kDemoAlbum;
   if (qvdata::isAlbumTableName(table)) {
@@ -175,6 +177,7 @@ void frmTp::dkbm(const QString& table, const QString& title, int menuIndex) {
   // window as it was (the error is reported by the caller's event boundary)
   dao::Recordset rows =
       mekTp::sjk.OpenRecordset(QStringLiteral("SELECT * FROM ") + newTable + QStringLiteral(" ORDER BY [序号]"));
+  tcbt = title;
 
   for (int i = 0; i <= mnuCd.UBound(); ++i)
     if (mnuCd.exists(i)) mnuCd[i].setChecked(false);

@@ -199,6 +199,8 @@ TEST_F(ViewerTest, AnOpeningTheDatabaseRefusesIsReportedAndLeavesTheWindowAsItWa
   EXPECT_EQ(panel(f, 2), "演示(tc00) 共 28 张");
   f.tlb1.clickButton("xy");  // still usable
   EXPECT_EQ(f.qswz, 1);
+  f.imgAn[0].raiseClick();  // the open album keeps its title
+  EXPECT_TRUE(panel(f, 2).startsWith("演示(tc00)[")) << panel(f, 2).toStdString();
 }
 
 // ---- paging ------------------------------------------------------------------------------
