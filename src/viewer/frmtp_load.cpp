@@ -240,6 +240,7 @@ void frmTp::lstLs_Click() {
   }
   if (L < 2900) {
     // the album list: each entry knows its table
+    lstLs.setVisible(false);  // closed also when the database refuses the album
     if (chosen < lsbm.size()) {
       const QString table = lsbm[chosen];
       const QString title = lstLs.List(chosen).trimmed().remove(QLatin1Char(' '));

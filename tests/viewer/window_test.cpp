@@ -201,6 +201,13 @@ TEST_F(ViewerTest, AnOpeningTheDatabaseRefusesIsReportedAndLeavesTheWindowAsItWa
   EXPECT_EQ(f.qswz, 1);
   f.imgAn[0].raiseClick();  // the open album keeps its title
   EXPECT_TRUE(panel(f, 2).startsWith("演示(tc00)[")) << panel(f, 2).toStdString();
+  // the same from the album list (the first click closes the album): reported, and the list is closed
+  f.tlb1.clickButton("dk");
+  f.tlb1.clickButton("dk");
+  ASSERT_TRUE(f.lstLs.Visible());
+  f.lstLs.setListIndex(1);
+  EXPECT_EQ(dlg->messages().size(), 2u);
+  EXPECT_FALSE(f.lstLs.Visible());
 }
 
 // ---- paging ------------------------------------------------------------------------------
