@@ -10,6 +10,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/runtime/variant.h"
 
@@ -19,12 +20,14 @@ namespace {
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 }  // namespace
 
-// Applies a pending "scroll this line to the top" once the box is shown.
+// Applies a pending "scroll this line to the top" once the box is shown, and
+// lets go of a line put at the top once the box has been painted with it.
 class RichTextShowFilter : public QObject {
  public:
   explicit RichTextShowFilter(RichTextBox* r) : r_(r) {}
-  bool eventFilter(QObject*, QEvent* e) override {
+  bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::Show && r_->pendingTop_ >= 0) r_->applyPendingTop();
+    if (e->type() == QEvent::Paint && o == r_->edit_->viewport()) r_->heldTop_ = -1;
     return false;
   }
 
@@ -44,6 +47,12 @@ RichTextBox::RichTextBox(Container* container) : Control(container) {
   setDefaultColors(vbWindowBackground, vbWindowText);
   attach(edit_);
   listenTo(edit_->viewport());
+  // The text is laid out again at the width the box has on screen (its frame
+  // and scroll bar settle as it is shown): a line just put at the top goes
+  // back to the top.
+  QObject::connect(edit_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+                   edit_, [this] { keepHeldTop(); });
+  QObject::connect(edit_->verticalScrollBar(), &QScrollBar::rangeChanged, edit_, [this] { keepHeldTop(); });
   showFilter_ = new RichTextShowFilter(this);
   edit_->installEventFilter(showFilter_);
   edit_->viewport()->installEventFilter(showFilter_);
@@ -69,6 +78,7 @@ void RichTextBox::setText(const QString& t) {
   edit_->setPlainText(text);
   settingText_ = false;
   pendingTop_ = -1;
+  heldTop_ = -1;
   raise(Change);
 }
 
@@ -113,10 +123,23 @@ void RichTextBox::applyPendingTop() {
   const int position = pendingTop_;
   if (position < 0 || !edit_->isVisible()) return;
   pendingTop_ = -1;
+  heldTop_ = position;
+  putLineOnTop(position);
+}
+
+void RichTextBox::keepHeldTop() {
+  if (heldTop_ >= 0 && !placing_ && edit_->isVisible()) putLineOnTop(heldTop_);
+}
+
+void RichTextBox::putLineOnTop(int position) {
+  placing_ = true;
   QTextDocument* doc = edit_->document();
   QAbstractTextDocumentLayout* layout = doc->documentLayout();
   const QTextBlock block = doc->findBlock(position);
-  if (!block.isValid()) return;
+  if (!block.isValid()) {
+    placing_ = false;
+    return;
+  }
   const QRectF blockRect = layout->blockBoundingRect(block);
   qreal y = blockRect.top();
   if (const QTextLayout* tl = block.layout()) {
@@ -129,12 +152,14 @@ void RichTextBox::applyPendingTop() {
   const int max = std::max(0, int(std::ceil(docHeight)) - edit_->viewport()->height());
   if (bar->maximum() < max) bar->setRange(0, max);
   bar->setValue(int(y));
+  placing_ = false;
 }
 
 int RichTextBox::SelStart() const { return edit_->textCursor().selectionStart(); }
 
 void RichTextBox::setSelStart(int s) {
   const int len = int(edit_->toPlainText().size());
+  heldTop_ = -1;  // the caret is brought into view instead
   QTextCursor c = edit_->textCursor();
   c.setPosition(std::clamp(s, 0, len));
   edit_->setTextCursor(c);
@@ -167,6 +192,7 @@ QString RichTextBox::SelText() const {
 }
 
 void RichTextBox::setSelText(const QString& t) {
+  heldTop_ = -1;
   QTextCursor c = edit_->textCursor();
   c.insertText(t);
   edit_->setTextCursor(c);

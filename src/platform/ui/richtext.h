@@ -9,8 +9,10 @@
 // Positions count characters from 0 (a line break is one character). Find
 // ignores letter case unless rtfMatchCase is given. A found text's line is
 // scrolled to the top of the view (as far as the text allows); when the box
-// is not on screen yet this happens as soon as it is shown. A text that is
-// not found changes neither the selection nor the view.
+// is not on screen yet this happens as soon as it is shown, and the line stays
+// at the top while the text is laid out again at its shown width (until the
+// box is first painted). A text that is not found changes neither the
+// selection nor the view.
 #pragma once
 
 #include <QString>
@@ -61,11 +63,15 @@ class RichTextBox : public Control {
   friend class RichTextShowFilter;
   void scrollToTop(int position);
   void applyPendingTop();
+  void putLineOnTop(int position);
+  void keepHeldTop();
   QTextEdit* edit_ = nullptr;
   QObject* showFilter_ = nullptr;
   bool locked_ = false;
   int scrollBars_ = 2;
-  int pendingTop_ = -1;
+  int pendingTop_ = -1;  // to put at the top when the box is shown
+  int heldTop_ = -1;     // put at the top, kept there until the box is painted
+  bool placing_ = false;
   bool settingText_ = false;
 };
 

@@ -72,3 +72,54 @@ TEST_F(RichTextTest, SysInfoBuildIsSettable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A help-like window: the box is sized by the window's resize handler and the
+// text is long paragraphs that wrap at the box's width.
+class frmWrap : public ui::Form {
+ public:
+  frmWrap() : ui::Form("frmWrap") {
+    Move(0, 0, 4000, 3000);
+    rtfBz.Move(100, 90, 2000, 2000);
+    rtfBz.setVisible(false);
+  }
+  void Form_Load() override {
+    rtfBz.setScrollBars(2);
+    rtfBz.setFontSize(12);
+    QStringList paras;
+    // Paragraphs of many lengths in mixed-width text, so a few pixels of
+    // width change where some of them wrap.
+    for (int i = 1; i <= 60; ++i)
+      paras << QString("第%1段").arg(i) + QString(60 + i * 7 % 150, QChar('a' + i % 26));
+    paras << "3 软件的使用" << QString("使用的说明。").repeated(40);
+    for (int i = 1; i <= 40; ++i) paras << QString("后记%1").arg(i) + QString("再写一些文字。").repeated(8);
+    rtfBz.setText(paras.join("\n"));
+    rtfBz.setVisible(true);
+    setWidth(9600);
+    setHeight(7200);
+  }
+  void Form_Resize() override { rtfBz.Move(3370, 90, Width() - 3600, Height() - 615); }
+  ui::RichTextBox rtfBz{this};
+};
+
+// Touched, searched, then shown (album management opens help so): the found
+// heading stands at the top once the text is laid out at its shown width.
+TEST_F(RichTextTest, FindBeforeShowKeepsTheFoundLineAtTheTopOfWrappedText) {
+  frmWrap& f = ui::form<frmWrap>();
+  const int at = f.rtfBz.Find("3 软件的使用");
+  f.rtfBz.setSelLength(0);
+  f.Show();
+  ui::DoEvents();
+  ASSERT_GT(at, 0);
+  EXPECT_GT(f.rtfBz.GetLineFromChar(at), 60);  // the paragraphs did wrap
+  EXPECT_EQ(f.rtfBz.topCharPosition(), at);
+  EXPECT_EQ(f.rtfBz.firstVisibleLine(), f.rtfBz.GetLineFromChar(at));
+  // A later resize of the shown box leaves the view to the user.
+  f.rtfBz.editor()->verticalScrollBar()->setValue(0);
+  f.setWidth(9000);
+  ui::DoEvents();
+  EXPECT_EQ(f.rtfBz.editor()->verticalScrollBar()->value(), 0);
+}
+
+}  // namespace
