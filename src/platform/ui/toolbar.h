@@ -12,9 +12,12 @@
 //
 // Buttons are addressed by their 1-based position or by key. A placeholder
 // button (Style 4) keeps an empty place of its Width where the window puts
-// other controls: the toolbar is a container, so a control constructed with
-// the toolbar as its container is moved to the button's Left/Top (twips
-// inside the toolbar, as the button's own Left/Top are).
+// other controls. A button's Left/Top are twips from the toolbar's own
+// top-left corner (not its container's units). The toolbar is a container:
+// a control built with `&tlb1` is placed in those same units, so
+// `ctl.Move(tlb1.Buttons(4).Left(), ...)` puts it on the placeholder; a
+// control kept in the toolbar's container (the cool bar) adds tlb1.Left()
+// and tlb1.Top(). Nothing moves a hosted control by itself.
 #pragma once
 
 #include <QObject>
@@ -130,8 +133,9 @@ class ToolButton {
   void setValue(int v);
   QString Tag() const { return tag_; }
   void setTag(const QString& t) { tag_ = t; }
-  // Place inside the toolbar (twips). Width of a placeholder or separator
-  // is settable.
+  // Place in twips from the toolbar's top-left corner (add the toolbar's
+  // Left/Top for its container's units). Width of a placeholder or
+  // separator is settable.
   float Left() const;
   float Top() const;
   float Width() const;

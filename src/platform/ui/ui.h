@@ -1,12 +1,17 @@
-// Everything a window needs from the window layer, in one include.
+// Everything a window needs from the window layer, in one include: the form,
+// every control (the complex ones too), dialogs, pictures and errors.
+// internal.h is the layer's own and not for windows.
 #pragma once
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/control.h"
+#include "platform/ui/datacontrol.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errors.h"
+#include "platform/ui/filelists.h"
 #include "platform/ui/form.h"
 #include "platform/ui/frame.h"
+#include "platform/ui/grid.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/lists.h"
@@ -14,8 +19,14 @@
 #include "platform/ui/picture.h"
 #include "platform/ui/picturebox.h"
 #include "platform/ui/render.h"
+#include "platform/ui/richtext.h"
 #include "platform/ui/savejpg.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/shapes.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/statusbar.h"
+#include "platform/ui/sysinfo.h"
+#include "platform/ui/tabcontrol.h"
 #include "platform/ui/textbox.h"
 #include "platform/ui/timer.h"
+#include "platform/ui/toolbar.h"

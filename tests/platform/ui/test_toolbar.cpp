@@ -94,6 +94,10 @@ TEST_F(ToolbarTest, PlaceholderAndButtonSizes) {
   EXPECT_FLOAT_EQ(holder.Left(), f.tlb1.Buttons(3).Left() + f.tlb1.Buttons(3).Width());
   f.tlb1.Buttons(4).setWidth(3750);
   EXPECT_FLOAT_EQ(f.tlb1.Buttons(5).Left(), holder.Left() + 3750);
+  // A button's place is counted from the toolbar's own corner, wherever the
+  // toolbar stands in its container.
+  EXPECT_FLOAT_EQ(f.tlb1.Buttons(5).Left(), f.tlb1.Buttons(5).widget()->x() * 15);
+  EXPECT_FLOAT_EQ(f.tlb1.Buttons(5).Top(), f.tlb1.Buttons(5).widget()->y() * 15);
 
   EXPECT_FLOAT_EQ(f.tlb1.ButtonWidth(), 345);  // the smallest button for 16-pixel images
   EXPECT_FLOAT_EQ(f.tlb1.ButtonHeight(), 330);
