@@ -239,18 +239,16 @@ int16_t frmBz::wzcd(const QString& text) {
 
 frmBz& frmBz::openForManagement() {
   frmBz& f = ui::form<frmBz>();  // loads the window first when needed
-  // Shown first, so the text is laid out at its shown width when the view
-  // scrolls to what was found.
-  f.Show();
   f.Find(QStringLiteral("3 软件的使用"));
   f.collapseSelection();
+  f.Show();
   return f;
 }
 
 frmBz& frmBz::openForEditor() {
   frmBz& f = ui::form<frmBz>();
-  f.Show();
   f.jumpTo(QStringLiteral("邮编："), QStringLiteral("5使用帮助"));
+  f.Show();
   return f;
 }
 
