@@ -21,6 +21,16 @@ QString normalFolder(const QString& p) {
   return abs.isEmpty() ? QStringLiteral("/") : abs;
 }
 
+// Takes a folder for a list's Path (a missing one is error 76); true when it
+// differs from the folder the list had.
+bool takeFolder(QString& path, const QString& p) {
+  const QString folder = normalFolder(p);
+  if (p.isEmpty() || !QFileInfo(folder).isDir()) pathNotFound(p);
+  const bool changed = folder != path;
+  path = folder;
+  return changed;
+}
+
 QString childPath(const QString& folder, const QString& name) {
   return folder == QLatin1String("/") ? QLatin1Char('/') + name : folder + QLatin1Char('/') + name;
 }
@@ -68,10 +78,7 @@ DirListBox::DirListBox(Container* container) : Control(container) {
 }
 
 void DirListBox::setPath(const QString& p) {
-  const QString folder = normalFolder(p);
-  if (p.isEmpty() || !QFileInfo(folder).isDir()) pathNotFound(p);
-  const bool changed = folder != path_;
-  path_ = folder;
+  const bool changed = takeFolder(path_, p);
   fill();
   if (changed) raise(Change);
 }
@@ -167,10 +174,7 @@ FileListBox::FileListBox(Container* container) : Control(container) {
 }
 
 void FileListBox::setPath(const QString& p) {
-  const QString folder = normalFolder(p);
-  if (p.isEmpty() || !QFileInfo(folder).isDir()) pathNotFound(p);
-  const bool changed = folder != path_;
-  path_ = folder;
+  const bool changed = takeFolder(path_, p);
   fill();
   if (changed) raise(PathChange);
 }

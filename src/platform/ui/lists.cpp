@@ -20,6 +20,25 @@ int sortedPosition(const QStringList& items, const QString& item) {
   return i;
 }
 
+// Where AddItem puts an item: at the index given, else at the end, or in
+// order in a sorted list. An index past the end is error 380.
+template <class TextAt>
+int addPosition(int index, int count, bool sorted, const QString& item, TextAt textAt) {
+  if (index > count || index < -1) badValue();
+  if (index != -1) return index;
+  if (!sorted) return count;
+  QStringList items;
+  for (int i = 0; i < count; ++i) items << textAt(i);
+  return sortedPosition(items, item);
+}
+
+// The chosen index after the item at `removed` went: none when it was the
+// chosen one, one less when it stood below it.
+int indexAfterRemoval(int chosen, int removed) {
+  if (chosen == removed) return -1;
+  return chosen > removed ? chosen - 1 : chosen;
+}
+
 QListWidget* lw(QWidget* w) { return qobject_cast<QListWidget*>(w); }
 QComboBox* cb(QWidget* w) { return qobject_cast<QComboBox*>(w); }
 }  // namespace
@@ -50,17 +69,7 @@ void ListBox::checkIndex(int index) const {
 
 void ListBox::AddItem(const QString& item, int index) {
   auto* l = lw(widget());
-  const int n = l->count();
-  if (index > n || index < -1) badValue();
-  if (index == -1) {
-    if (sorted_) {
-      QStringList items;
-      for (int i = 0; i < n; ++i) items << l->item(i)->text();
-      index = sortedPosition(items, item);
-    } else {
-      index = n;
-    }
-  }
+  index = addPosition(index, l->count(), sorted_, item, [l](int i) { return l->item(i)->text(); });
   Quiet q(this);
   auto* it = new QListWidgetItem(item);
   it->setData(Qt::UserRole, 0);
@@ -74,12 +83,11 @@ void ListBox::RemoveItem(int index) {
   Quiet q(this);
   auto* l = lw(widget());
   delete l->takeItem(index);
-  if (lastIndex_ == index) {
-    lastIndex_ = -1;
+  const bool wasChosen = lastIndex_ == index;
+  lastIndex_ = indexAfterRemoval(lastIndex_, index);
+  if (wasChosen) {
     l->setCurrentRow(-1);
     l->clearSelection();
-  } else if (lastIndex_ > index) {
-    lastIndex_--;
   }
 }
 
@@ -288,17 +296,7 @@ void ComboBox::setLocked(bool b) {
 
 void ComboBox::AddItem(const QString& item, int index) {
   auto* c = cb(widget());
-  const int n = c->count();
-  if (index > n || index < -1) badValue();
-  if (index == -1) {
-    if (sorted_) {
-      QStringList items;
-      for (int i = 0; i < n; ++i) items << c->itemText(i);
-      index = sortedPosition(items, item);
-    } else {
-      index = n;
-    }
-  }
+  index = addPosition(index, c->count(), sorted_, item, [c](int i) { return c->itemText(i); });
   Quiet q(this);
   c->insertItem(index, item, 0);
   if (lastIndex_ >= index) lastIndex_++;
@@ -312,12 +310,8 @@ void ComboBox::RemoveItem(int index) {
   auto* c = cb(widget());
   Quiet q(this);
   c->removeItem(index);
-  if (lastIndex_ == index) {
-    lastIndex_ = -1;
-    if (style_ == 2) lastText_.clear();
-  } else if (lastIndex_ > index) {
-    lastIndex_--;
-  }
+  if (lastIndex_ == index && style_ == 2) lastText_.clear();
+  lastIndex_ = indexAfterRemoval(lastIndex_, index);
   c->setCurrentIndex(lastIndex_);
   if (c->lineEdit()) c->lineEdit()->setText(lastText_);
 }
