@@ -489,3 +489,37 @@ TEST_F(Controls, CancelAndDefaultButtonsAnswerEscAndEnter) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pointers the windows use: the custom pointer from an icon over a
+// control (cleared: no custom pointer), the hourglass over a form and over
+// the whole program.
+TEST_F(Controls, MousePointersAndTheCustomIcon) {
+  frmKj& f = ui::form<frmKj>();
+  QImage icon(32, 32, QImage::Format_ARGB32);
+  icon.fill(Qt::red);
+  f.lblA.setMousePointer(99);
+  f.lblA.setMouseIcon(ui::Picture(icon, ui::Picture::Format::Ico));
+  EXPECT_EQ(f.lblA.widget()->cursor().shape(), Qt::BitmapCursor);
+  EXPECT_EQ(f.lblA.widget()->cursor().pixmap().toImage().pixelColor(16, 16), QColor(Qt::red));
+  f.lblA.setMouseIcon(ui::LoadPicture());
+  EXPECT_NE(f.lblA.widget()->cursor().shape(), Qt::BitmapCursor);
+  f.lblA.setMousePointer(0);
+  EXPECT_FALSE(f.lblA.widget()->testAttribute(Qt::WA_SetCursor));
+
+  f.setMousePointer(11);
+  EXPECT_EQ(f.window()->cursor().shape(), Qt::WaitCursor);
+  f.setMousePointer(13);
+  EXPECT_EQ(f.window()->cursor().shape(), Qt::BusyCursor);
+  f.setMousePointer(0);
+  EXPECT_EQ(f.window()->cursor().shape(), Qt::ArrowCursor);
+
+  ui::Screen::setMousePointer(11);
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  ui::Screen::setMousePointer(0);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
