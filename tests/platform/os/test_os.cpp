@@ -111,6 +111,21 @@ TEST_F(OsTest, BatchRefusesEveryOtherLineAndRunsNothing) {
   EXPECT_EQ(errorOf([&] { osx::Shell(path("missing.bat")); }), osx::kErrFileNotFound);
 }
 
+// A backup path naming the database itself, or its folder: the copy fails
+// and the database keeps its bytes.
+TEST_F(OsTest, BatchCopyOntoItselfFailsAndKeepsTheFile) {
+  put("prog/kwem.mdb", "DATABASE");
+  const QString db = path("prog/kwem.mdb");
+  for (const QString& target : {db, path("prog"), path("prog/../prog/kwem.mdb")}) {
+    put("prog/bf.bat", ("copy " + db + " " + target + "\r\n").toUtf8());
+    EXPECT_NE(errorOf([&] { osx::Shell(path("prog/bf.bat"), osx::vbMinimizedFocus); }), 0) << target.toStdString();
+    EXPECT_EQ(osx::readAll(db), "DATABASE") << target.toStdString();
+  }
+  // A copy that fails on the way (no such target folder) is an error too.
+  put("prog/bf.bat", ("copy " + db + " " + path("no such folder/kwem.mdb")).toUtf8());
+  EXPECT_EQ(errorOf([&] { osx::runBatchFile(path("prog/bf.bat")); }), osx::kErrPathNotFound);
+}
+
 // ---- single instance -----------------------------------------------------------
 
 TEST_F(OsTest, SingleInstanceRefusesASecondHolder) {
