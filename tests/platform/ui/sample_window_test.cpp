@@ -132,3 +132,26 @@ TEST_F(SampleWindow, ShapesAndLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shapes and lines drawn over an image (the category bar's marker and hover
+// frame) leave the mouse to the image below them.
+TEST_F(SampleWindow, ShapesAndLinesAreTransparentToTheMouse) {
+  ui::Form f;
+  f.Move(0, 0, 6000, 4500);
+  ui::Image img{&f};
+  img.Move(300, 300, 1500, 1200);
+  ui::Shape shp{&f};
+  shp.Move(300, 300, 1500, 1200);
+  shp.setFillStyle(0);  // solid: still no target for the mouse
+  ui::Line lin{&f};
+  lin.setPoints(300, 900, 1800, 900);
+  lin.setBorderWidth(3);
+  f.Show();
+  QWidget* client = f.containerWidget();
+  EXPECT_EQ(client->childAt(QPoint(60, 40)), img.widget());  // inside the shape
+  EXPECT_EQ(client->childAt(QPoint(60, 60)), img.widget());  // on the line
+}
+
+}  // namespace
