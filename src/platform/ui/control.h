@@ -184,6 +184,8 @@ class Control {
   void setFontUnderline(bool b);
   bool TabStop() const { return tabStop_; }
   void setTabStop(bool b);
+  // Kept as a value only: the Tab key follows Qt's focus chain (the order
+  // in which the controls' widgets were made).
   int TabIndex() const { return tabIndex_; }
   void setTabIndex(int i) { tabIndex_ = i; }
   int MousePointer() const { return mousePointer_; }

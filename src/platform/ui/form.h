@@ -119,6 +119,8 @@ class Form : public Container {
   void setMouseIcon(const Picture& icon);
   bool Enabled() const;
   void setEnabled(bool e);
+  // Kept as a value only: key events go to the control that has the focus
+  // (no window of the program lets the form see them first).
   bool KeyPreview() const { return keyPreview_; }
   void setKeyPreview(bool b) { keyPreview_ = b; }
   QString Tag() const { return tag_; }
