@@ -41,8 +41,9 @@ QString failureText(const std::exception& e);
 int addErrorHook(std::function<void(const std::exception&)> hook);
 void removeErrorHook(int id);
 
-// The last error swallowed by ResumeNext or caught by TryStep (number 0 and
-// an empty description when the last step ran cleanly), like the classic Err.
+// The last error swallowed by ResumeNext or caught by TryStep, like the
+// classic Err: a step that runs cleanly under ResumeNext leaves it as it was;
+// TryStep clears it first (number 0, empty description when clean).
 // One per thread.
 struct ErrInfo {
   int Number = 0;
