@@ -1,0 +1,292 @@
+// The album management window: a four-page tab control
+//   0 图册设置  album catalogue, new and deleted albums, main title and display
+//              switches, database backup, category buttons and their pictures
+//   1 图片录入  picture input from files or from another database
+//   2 图册编辑  record list, sorting, filters, record editor, renumbering
+//   3 图片转存  copying and moving pictures to folders or another database
+// with the help, return and close buttons above it.
+//
+// The class is split over several files by concern:
+//   frmsz.cpp          designed layout and wiring, load, album picker, window buttons
+//   frmsz_pages.cpp    page switch, tab strip hints, step hints, code buttons
+//   frmsz_setup.cpp    page 0: settings row, catalogue, new and deleted albums, backup
+//   frmsz_buttons.cpp  page 0: category buttons; the picture viewer frame;
+//                      pictures between files and fields (bctp, dctb)
+//   frmsz_edit.cpp     page 2: record list, sorting, filters, record editor
+#pragma once
+
+#include "platform/dao/dao.h"
+#include "platform/ui/datacontrol.h"
+#include "platform/ui/filelists.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/savejpg.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/tabcontrol.h"
+#include "platform/ui/ui.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class frmSz : public ui::Form {
+ public:
+  frmSz();
+  ~frmSz() override;
+
+  void Form_Load() override;
+
+  // ---- the tab control and its pages
+  ui::TabControl sstFz{this, 4};
+
+  // page 0 图册设置; the border shapes and the hint line go with every page
+  ui::Shape shpWk{sstFz.page(0)};
+  ui::Shape shpNk{sstFz.page(0)};
+  ui::Label lblTs{sstFz.page(0)};
+  ui::Frame Frame1{sstFz.page(0)};
+  ui::Label Label2{&Frame1};
+  ui::TextBox txtXt{&Frame1};
+  ui::ControlArray<ui::CheckBox> chkB1{&Frame1};
+  ui::CommandButton cmdBt{&Frame1};
+
+  ui::Frame Frame2{sstFz.page(0)};
+  ui::ControlArray<ui::Label> Label4{&Frame2};
+  ui::Label lblXh{&Frame2};
+  ui::TextBox txtBa{&Frame2};
+  ui::TextBox txtBb{&Frame2};
+  ui::TextBox txtBz{&Frame2};
+  ui::CommandButton cmdJl{&Frame2};
+  ui::CommandButton cmdSx{&Frame2};
+
+  ui::Frame fra3{sstFz.page(0)};
+  ui::ControlArray<ui::Label> Label8{&fra3};  // element 5 stands in Frame3
+  ui::ComboBox cboFc{&fra3};
+  ui::TextBox txtXc{&fra3};
+  ui::TextBox txtBc{&fra3};
+  ui::TextBox txtTc{&fra3};
+  ui::TextBox txt1c{&fra3};
+  ui::CommandButton cmdFc{&fra3};
+  ui::CommandButton cmdFs{&fra3};
+
+  ui::Frame Frame3{sstFz.page(0)};
+  ui::TextBox txtBf{&Frame3};
+  ui::CommandButton cmdBl{&Frame3};
+  ui::CommandButton cmdBb{&Frame3};
+  ui::CommandButton cmdBk{&Frame3};
+
+  ui::Frame fraAs{sstFz.page(0)};
+  ui::ControlArray<ui::OptionButton> optAp{&fraAs};
+  ui::Label Label17{&fraAs};
+  ui::ControlArray<ui::Label> Label5{&fraAs};
+  ui::TextBox txtX1{&fraAs};
+  ui::TextBox txtB1{&fraAs};
+  ui::TextBox txtM1{&fraAs};
+  ui::TextBox txtC1{&fraAs};
+  ui::CommandButton cmdQu{&fraAs};
+  ui::CommandButton cmdBj{&fraAs};
+  ui::CommandButton cmdSn{&fraAs};
+  // cmdCk: 0 on page 1, 1 in picMl, 2 in Frame9, 3 on page 3, 4 in fraAs
+  ui::ControlArray<ui::CommandButton> cmdCk{&fraAs};
+
+  // page 1 图片录入 (the shared controls are designed here)
+  ui::PictureBox picMl{sstFz.page(1)};
+  ui::Label lblMk{sstFz.page(1)};
+  ui::Label lblXc{sstFz.page(1)};
+  ui::ComboBox cboBm{sstFz.page(1)};
+  ui::DataControl datLr{sstFz.page(1)};
+  ui::CommonDialog dlg1{sstFz.page(1)};
+  ui::SaveJpg savJ1{sstFz.page(1)};
+  ui::Shape shpB1{sstFz.page(1)};
+  ui::ListBox lstSu{sstFz.page(1)};
+  ui::Label lblJl{sstFz.page(1)};
+  ui::Label lbl1{sstFz.page(1)};
+  ui::ControlArray<ui::Label> lblBx{sstFz.page(1)};  // 0 on page 3, 1 on page 1
+  ui::ControlArray<ui::CommandButton> cmdBh{sstFz.page(1)};
+  ui::TextBox txtB0{sstFz.page(1)};
+  ui::Label lbl11{&picMl};
+
+  // page 2 图册编辑
+  ui::Frame Frame8{sstFz.page(2)};
+  ui::Label Label1{&Frame8};
+  ui::ListBox lstBh{&Frame8};
+  ui::ControlArray<ui::OptionButton> optP2{&Frame8};
+  ui::Frame Frame9{sstFz.page(2)};
+  ui::DataControl datBj{&Frame9};
+  ui::Label lblZs{sstFz.page(2)};
+  ui::Label Label3{sstFz.page(2)};
+  ui::ControlArray<ui::OptionButton> optP1{sstFz.page(2)};
+  ui::ControlArray<ui::OptionButton> optBs{sstFz.page(2)};
+  ui::CommandButton cmdJh{sstFz.page(2)};
+  ui::CommandButton cmdS1{sstFz.page(2)};
+  ui::ProgressBar prg2{sstFz.page(2)};
+  ui::Label lblZp{sstFz.page(2)};
+  // the record editor
+  ui::ControlArray<ui::Label> Label7{&Frame9};
+  ui::TextBox txtXh{&Frame9};
+  ui::TextBox txtBh{&Frame9};
+  ui::Label lblDx{&Frame9};
+  ui::Label lblGg{&Frame9};
+  ui::TextBox txtRq{&Frame9};
+  ui::TextBox txtB2{&Frame9};
+  ui::CheckBox chkLx{&Frame9};
+  ui::CommandButton cmdQd{&Frame9};
+  ui::CommandButton cmdSc{&Frame9};
+
+  // page 3 图片转存
+  ui::Shape Shape3{sstFz.page(3)};
+  ui::Shape Shape4{sstFz.page(3)};
+  ui::Label lbl5{sstFz.page(3)};
+  ui::Label lblJs{sstFz.page(3)};
+  ui::CommandButton cmdQb{sstFz.page(3)};
+  ui::CommandButton cmdXb{sstFz.page(3)};
+  ui::Frame fraMb{sstFz.page(3)};
+  ui::ControlArray<ui::OptionButton> optMb{&fraMb};
+  ui::Label lblY0{sstFz.page(3)};
+  ui::Label lbl6{sstFz.page(3)};
+  ui::Label lblLj{sstFz.page(3)};
+  ui::Label lbl3{sstFz.page(3)};
+  ui::CommandButton cmdWj{sstFz.page(3)};
+  ui::CommandButton cmdQq{sstFz.page(3)};
+  ui::CommandButton cmdFz{sstFz.page(3)};
+  ui::CommandButton cmdYd{sstFz.page(3)};
+  ui::ProgressBar prg3{sstFz.page(3)};
+
+  // the grid of the chosen album (page 1 by design; moved by the page switch)
+  ui::Grid msgBm{sstFz.page(1)};
+
+  // the picture viewer frame (moved onto the page that opens it)
+  ui::Frame fraCk{sstFz.page(1)};
+  ui::Label lblC1{&fraCk};
+  ui::Label lblWj{&fraCk};
+  ui::Shape shpWj{&fraCk};
+  ui::Image imgWj{&fraCk};
+  ui::CheckBox chkCk{&fraCk};
+  ui::CommandButton cmdAz{&fraCk};
+  ui::CommandButton cmdAq{&fraCk};
+  ui::CommandButton cmdCg{&fraCk};
+  ui::Label Label6{&fraCk};
+
+
+  // above the tab strip's right end
+  ui::CommandButton cmdBz{this};
+  ui::CommandButton cmdFh{this};
+  ui::CommandButton cmdGl{this};
+
+  // ---- form-level state
+  QString xzbm;                 // table name of the album chosen in cboBm
+  QString ybm, yklj, mbbm, mklj;  // source / target table and database of an exchange
+  QString tpwj;                 // picture file of the viewer
+  QString tply;                 // viewer source: "w" the file, "s" the current row
+  QString tsnr;                 // the step hint last shown
+  QString dqml;                 // current folder of the folder panel
+  bool ybc = false;             // nothing is left unsaved
+  int16_t ckan = 0;             // cmdCk element that opened the viewer
+  int16_t czbz = 0;             // step of the input and transfer wizards
+  int16_t xzsl = 0;             // files selected in the file list
+  dao::Recordset tcanjl;        // the category buttons the editor works on
+  dao::Database wbk;            // the other database of an exchange
+  bool tcanNew = false;         // tcanjl holds a row begun by "添 加"
+
+  // ---- window buttons and album picker (frmsz.cpp)
+  void cboBm_Click();
+  void cboBm_KeyPress(int& KeyAscii);
+  void cmdFh_Click();
+  void cmdGl_Click();
+  void cmdBz_Click();
+  void cmdCg_Click();
+  void fraAs_Click();
+  void picMl_MouseDown(int Button, int Shift, float X, float Y);
+
+  // ---- page switch and hints (frmsz_pages.cpp)
+  void sstFz_Click(int PreviousTab);
+  void sstFz_MouseMove(int Button, int Shift, float X, float Y);
+  void xzfy();
+  void bsxz(bool flag);
+  void czts(int16_t code);
+  void ycbh();
+  void bhan();
+  static int16_t wzcd(const QString& text);
+  // The album picker's entry for a table name, -1 when none.
+  int pickerIndexOf(const QString& table) const;
+
+  // ---- page 0: settings, catalogue, backup (frmsz_setup.cpp)
+  void cmdBt_Click();
+  void chkB1_GotFocus(int Index);
+  void txtXt_Change();
+  void cboFc_Click();
+  void cmdJl_Click();
+  void cmdSx_Click();
+  void cmdFc_Click();
+  void cmdFs_Click();
+  void txtBa_LostFocus();
+  void txtBf_LostFocus();
+  void txtBb_GotFocus();
+  void txtBz_GotFocus();
+  void txt1c_GotFocus();
+  void cmdBb_Click();
+  void cmdBl_Click();
+  void cmdBk_Click();
+  // The backup file's name completed to end in "kwem.mdb".
+  static QString completeBackupPath(const QString& path);
+
+  // ---- page 0: category buttons; viewer; pictures (frmsz_buttons.cpp)
+  void cmdQu_Click();
+  void cmdBj_Click();
+  void cmdSn_Click();
+  void optAp_Click(int Index);
+  void optP2_Click(int Index);
+  void anbc();
+  void anjl();
+  void txtB1_Change();
+  void txtB1_GotFocus();
+  void txtB1_KeyDown(int& KeyCode, int Shift);
+  void txtB1_LostFocus();
+  void txtC1_GotFocus();
+  void txtM1_GotFocus();
+  void txtM1_KeyDown(int& KeyCode, int Shift);
+  void txtX1_KeyDown(int& KeyCode, int Shift);
+  void lstBh_Click();
+  void cmdCk_Click(int Index);
+  void chkCk_Click();
+  void cmdAz_Click();
+  void cmdAq_Click();
+  void imgWj_DblClick();
+  // Stores the picture file into the 图片 field of rs's current row (begun by
+  // the caller); fmt "j" stores a file named "...bmp" as JPEG. replace: the
+  // row is only positioned, bctp edits and updates it itself.
+  void bctp(const QString& path, dao::Recordset& rs, const QString& fmt, bool replace = false);
+  // Writes the 图片 field of rs's current row to the file name (".jpg" added
+  // when it does not end so); returns false when no file was made.
+  static bool dctb(const dao::Recordset& rs, QString& name);
+
+  // ---- page 2: record list and editor (frmsz_edit.cpp)
+  void msgBm_Click();
+  void datBj_Reposition();
+  void optBs_Click(int Index);
+  void optP1_Click(int Index);
+  void cmdS1_Click();
+  void cmdJh_Click();
+  void cmdQd_Click();
+  void cmdSc_Click();
+  void cmdBh_Click(int Index);
+  void cmdBh_MouseMove(int Index, int Button, int Shift, float X, float Y);
+  void lstBh_DblClick();
+  void txtXh_LostFocus();
+  void bjbc();
+  bool bjbcStored = false;  // the last bjbc stored the row
+
+ private:
+  void layoutPage0();
+  void layoutPage1();
+  void layoutPage2();
+  void layoutPage3();
+  void layoutViewer();
+  void wire();
+  void showPage0();
+  void showPage1();
+  void showPage2();
+  void showPage3();
+  void lockButtonBoxes(bool locked);
+  bool editingButton() const;
+  void setBackupIdle();
+  void bindAlbum(const QString& source);
+};

@@ -1,0 +1,93 @@
+// A fresh program folder with the default database, the shared database
+// opened as the main window opens it, and scripted dialogs, for every test of
+// the album management window.
+#pragma once
+
+#include "dialogs/dialogs.h"
+#include "management/frmsz.h"
+#include "management/management.h"
+#include "platform/dao/dao.h"
+#include "platform/os/os.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/form.h"
+#include "platform/ui/sysinfo.h"
+#include "support/default_db.h"
+#include "support/render_form.h"
+#include "viewer/frmtp.h"
+#include "viewer/mektp.h"
+
+#include <QDir>
+#include <QImage>
+#include <gtest/gtest.h>
+
+class ManagementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    osx::setProgramFolder(folder.path());
+    QDir::setCurrent(folder.path());
+    ui::Screen::setSize(1024 * 15, 768 * 15);
+    previousHook = ui::setExitHook([this](ui::ExitReason) { ++exits; });
+    registerViewerForms();
+    dialogs::registerForms();
+    management::registerForms();
+    mekTp::sjk = dao::OpenDatabase(folder.databasePath());
+    mekTp::dqbm = QStringLiteral("tc00");
+    mekTp::xpgd = 0;
+  }
+
+  void TearDown() override {
+    for (ui::Form* f : ui::Forms()) ui::Unload(*f);
+    ui::flushUnloadedForms();
+    ui::setExitHook(previousHook);
+    ui::Screen::resetSize();
+    mekTp::sjk = dao::Database();
+    QDir::setCurrent(QDir::tempPath());
+    osx::setProgramFolder(QString());
+  }
+
+  frmSz& open() {
+    frmSz& f = ui::form<frmSz>();
+    f.Show();
+    return f;
+  }
+
+  dao::Database db() { return dao::OpenDatabase(folder.databasePath()); }
+
+  rt::Variant setting(const QString& field) {
+    dao::Recordset rs = db().OpenRecordset(QStringLiteral("tcsz"));
+    rs.MoveFirst();
+    return rs(field).Value();
+  }
+
+  int count(const QString& sql, const QList<rt::Variant>& params = {}) {
+    return db().OpenRecordset(sql, params).RecordCount();
+  }
+
+  bool tableExists(const QString& name) { return db().TableDefs().Contains(name); }
+
+  QString allButtonAlbums() {
+    dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT * FROM tcan WHERE 编号 = 'v'"));
+    return rs(QStringLiteral("图册")).Value().toString();
+  }
+
+  // A picture file of w x h pixels in the program folder.
+  QString pictureFile(const QString& name, int w, int h, const char* format) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(QColor(30, 120, 200));
+    const QString path = folder.filePath(name);
+    img.save(path, format);
+    return path;
+  }
+
+  static int indexOf(const ui::ComboBox& c, const QString& prefix) {
+    for (int i = 0; i < c.ListCount(); ++i)
+      if (c.List(i).startsWith(prefix)) return i;
+    return -1;
+  }
+
+  qvtest::FreshProgramFolder folder;
+  ui::ScopedScriptedDialogs dlg;
+  ui::ExitHook previousHook;
+  int exits = 0;
+};

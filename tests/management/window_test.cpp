@@ -1,0 +1,146 @@
+// The window as a whole: load, page switch, album picker, hints, return.
+#include "management_fixture.h"
+
+namespace {
+
+const QString kPage0Hint = QStringLiteral(
+    "操作提示：按《开始》或《编辑》按钮开始操作。如修改图片选择按钮请在上表中点击，如添加请按添加按钮。");
+
+}  // namespace
+
+TEST_F(ManagementTest, LoadShowsPage0WithCatalogueSettingsAndButtons) {
+  frmSz& f = open();
+  EXPECT_EQ(f.sstFz.Tab(), 0);
+  EXPECT_EQ(f.lblTs.Caption(), kPage0Hint);
+  ASSERT_EQ(f.cboBm.ListCount(), 1);
+  EXPECT_EQ(f.cboBm.List(0), QStringLiteral("tc00 演示"));
+  EXPECT_EQ(f.cboFc.ListCount(), 1);
+  EXPECT_EQ(f.txtXt.Text(), setting(QStringLiteral("像册标题")).toString());
+  EXPECT_FALSE(f.cmdBk.Enabled());  // no bf.bat
+  EXPECT_TRUE(f.cmdQu.Enabled());
+  EXPECT_FALSE(f.cmdBj.Enabled());
+  EXPECT_EQ(f.cmdBh.Count(), 45);
+  // the grid shows the category buttons in code order
+  EXPECT_EQ(f.msgBm.TextMatrix(0, 1), QStringLiteral("编号"));
+  EXPECT_EQ(f.msgBm.Rows() - 1, count(QStringLiteral("SELECT * FROM tcan")));
+  EXPECT_TRUE(f.ybc);
+  qvtest::renderForm(f, QStringLiteral("frmSz-page0"));
+}
+
+TEST_F(ManagementTest, PagesShowTheirSharedControlsHintsAndPicker) {
+  frmSz& f = open();
+  f.sstFz.clickTab(1);
+  EXPECT_EQ(f.lblTs.Caption(), QStringLiteral("操作提示：先选择目标图册，然后“图片来源”，再“添加方式”"));
+  EXPECT_EQ(f.lblJl.Caption(), QStringLiteral("请先在上边选择接受图片的图册"));
+  EXPECT_EQ(f.lblXc.Caption(), QStringLiteral("目标图册："));
+  EXPECT_TRUE(f.cboBm.Visible());
+  qvtest::renderForm(f, QStringLiteral("frmSz-page1"));
+
+  // the demo album is refused for input, once per choice
+  f.cboBm.setListIndex(0);
+  ASSERT_EQ(dlg->messages().size(), 1u);
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("该表只做演示用，不能录入或编辑！"));
+  EXPECT_EQ(f.xzbm, QStringLiteral("tc00"));
+  EXPECT_EQ(f.lblJl.Caption(), QStringLiteral("表 [tc00 演示] 共有记录：") +
+                                   QString::number(count(QStringLiteral("SELECT * FROM tc00"))) + QStringLiteral(" 条"));
+
+  f.sstFz.clickTab(2);
+  EXPECT_EQ(f.lblTs.Caption(), QStringLiteral("操作提示：请在左侧选择要编辑的图片"));
+  EXPECT_EQ(f.lblXc.Caption(), QStringLiteral("选择图册："));
+  EXPECT_TRUE(f.lblZs.Caption().startsWith(QStringLiteral("tc00(演示) 全部记录 共有记录 ")));
+  EXPECT_EQ(f.lstBh.ListCount(), count(QStringLiteral("SELECT * FROM tcan")));
+  EXPECT_FALSE(f.cmdQd.Enabled());  // the demo album is not edited
+  EXPECT_EQ(f.msgBm.Rows() - 1, count(QStringLiteral("SELECT * FROM tc00")));
+  qvtest::renderForm(f, QStringLiteral("frmSz-page2"));
+
+  f.sstFz.clickTab(3);
+  EXPECT_EQ(f.lblXc.Caption(), QStringLiteral("来源图册："));
+  EXPECT_TRUE(f.lblTs.Caption().startsWith(QStringLiteral("操作提示：先选择源图册数据表")));
+  EXPECT_EQ(f.lblY0.Caption(), QStringLiteral("源表：tc00"));
+  qvtest::renderForm(f, QStringLiteral("frmSz-page3"));
+
+  f.sstFz.clickTab(0);
+  EXPECT_FALSE(f.cboBm.Visible());
+  EXPECT_EQ(f.lblTs.Caption(), kPage0Hint);
+}
+
+TEST_F(ManagementTest, TypedPickerTextThatNamesNoAlbumBindsNothing) {
+  frmSz& f = open();
+  f.sstFz.clickTab(2);
+  f.cboBm.setListIndex(0);
+  const QString bound = f.datBj.RecordSource();
+  for (const char* typed : {"tc3 ", "tcsz", "tcan x"}) {
+    f.cboBm.setText(QString::fromUtf8(typed));
+    int key = 13;
+    f.cboBm_KeyPress(key);
+    EXPECT_EQ(f.datBj.RecordSource(), bound) << typed;
+    EXPECT_EQ(f.xzbm, QStringLiteral("tc00")) << typed;
+  }
+  EXPECT_TRUE(dlg->messages().empty());
+}
+
+TEST_F(ManagementTest, EnterInThePickerAppendsABlankAndChoosesAgain) {
+  frmSz& f = open();
+  f.sstFz.clickTab(1);
+  dlg->responder = [](const ui::MessageRecord&) { return ui::vbOK; };
+  f.cboBm.setText(QStringLiteral("tc00 演示"));
+  int key = 13;
+  f.cboBm_KeyPress(key);
+  f.cboBm_KeyPress(key);
+  EXPECT_TRUE(f.lblJl.Caption().startsWith(QStringLiteral("表 [tc00 演示  ] 共有记录：")));
+}
+
+TEST_F(ManagementTest, StepHintsAndTheTabStripHover) {
+  frmSz& f = open();
+  f.czts(8);
+  EXPECT_EQ(f.lblTs.Caption(), QStringLiteral("操作提示：共选中：0条，按《录入图册》录入，按《取消》返回前步。"));
+  for (int code : {0, 12, 19, 21}) {
+    f.czts(int16_t(code));
+    EXPECT_EQ(f.tsnr, QStringLiteral("操作提示：")) << code;
+  }
+  f.czts(20);
+  f.sstFz_MouseMove(0, 0, 500, 100);
+  EXPECT_TRUE(f.lblTs.Caption().startsWith(QStringLiteral("“图册设置”")));
+  f.sstFz_MouseMove(0, 0, 4000, 100);
+  EXPECT_EQ(f.lblTs.Caption(), QString());
+  f.sstFz_MouseMove(0, 0, 120, 100);  // the band's edge is outside
+  EXPECT_EQ(f.lblTs.Caption(), QStringLiteral("操作提示：选择图册可重新开始。"));
+}
+
+TEST_F(ManagementTest, UnsavedEditWarnsOnTheStripButNeverBlocksTheSwitch) {
+  frmSz& f = open();
+  f.cmdBt.raiseClick();  // opens the title edit
+  ASSERT_FALSE(f.ybc);
+  f.sstFz_MouseMove(0, 0, 4800, 100);
+  f.sstFz_MouseMove(0, 0, 7100, 100);
+  EXPECT_TRUE(dlg->messages().empty());
+  dlg->answerMsgBox(ui::vbCancel);
+  f.sstFz_MouseMove(0, 0, 4799, 100);
+  ASSERT_EQ(dlg->messages().size(), 1u);
+  EXPECT_EQ(dlg->lastMessage().title, QStringLiteral("警 告！！！！"));
+  EXPECT_FALSE(f.ybc);
+  f.sstFz.clickTab(1);
+  EXPECT_TRUE(f.ybc);
+  f.sstFz.clickTab(0);
+  EXPECT_EQ(f.cmdBt.Caption(), QStringLiteral("开 始"));
+}
+
+TEST_F(ManagementTest, ReturnShowsANewMainWindowAndCloseEndsTheProgram) {
+  frmSz& f = open();
+  f.cmdFh.raiseClick();
+  ui::DoEvents();
+  EXPECT_NE(ui::loadedForm<frmTp>(), nullptr);
+  EXPECT_EQ(ui::loadedForm<frmSz>(), nullptr);
+  frmSz& g = open();
+  g.cmdGl.raiseClick();
+  EXPECT_GE(exits, 1);
+}
+
+TEST_F(ManagementTest, MainWindowOpensTheManagementWindowByName) {
+  frmTp& tp = ui::form<frmTp>();
+  tp.Show();
+  tp.mnuSz.raiseClick();
+  ui::DoEvents();
+  EXPECT_NE(ui::loadedForm<frmSz>(), nullptr);
+  EXPECT_EQ(ui::loadedForm<frmTp>(), nullptr);
+}
