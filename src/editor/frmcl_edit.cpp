@@ -1,0 +1,378 @@
+// Editing: the edit dialog with zoom, crop and rotation, the flips, and the
+// selection rectangle drawn with the mouse.
+#include "editor/frmcl.h"
+
+#include <QtMath>
+
+#include <cmath>
+#include <optional>
+
+#include "platform/runtime/basic.h"
+#include "platform/runtime/format.h"
+
+namespace {
+
+// The largest picture an edit may produce, in pixels (a 4-byte pixel each).
+constexpr double kMaxPixels = 80.0 * 1000 * 1000;
+constexpr int32_t kMaxSide = 60000 * 15;  // twips
+
+const QString kEditFailed = QStringLiteral("由于某种原因图片显示出现错误，请关闭计算机，重新启动。");
+
+// A picture size the editor can hold: at least one pixel each way and not
+// beyond the limits above.
+bool sizeFits(double w, double h) {
+  if (!(w >= 15 && h >= 15)) return false;
+  if (w > kMaxSide || h > kMaxSide) return false;
+  return (w / 15) * (h / 15) <= kMaxPixels;
+}
+
+[[noreturn]] void refuse() { throw rt::RuntimeError(6, QStringLiteral("溢出")); }
+
+}  // namespace
+
+// ---- the edit dialog -----------------------------------------------------------------
+
+void frmCl::czdh(const QString& mode) {
+  const bool crop = mode == QStringLiteral("c");
+  lblCq.setCaption(crop                            ? QStringLiteral("选择裁剪范围完成后按确定")
+                   : mode == QStringLiteral("s") ? QStringLiteral("请输入缩放倍数")
+                                                 : QStringLiteral("请输入旋转角度"));
+  if (crop)
+    picCq.Move(Width() - 3720, Height() - 2000);
+  else
+    picCq.Move((Width() - picCq.Width()) / 2, 1300);
+  lbl2.setVisible(!crop);
+  cmdCq[0].setLeft(crop ? 1440 : 1920);
+  cmdCq[0].setEnabled(false);
+  txtCq.setText(QString());
+  for (int i = 1; i <= 3; ++i) linJd[i].setVisible(mode == QStringLiteral("x"));
+  txtCq.setVisible(!crop);
+  picCq.setVisible(true);
+  picCq.ZOrder(0);
+  if (!crop) ui::ResumeNext([&] { txtCq.SetFocus(); });
+}
+
+void frmCl::mnuSf_Click() {
+  // The zoom dialog always zooms, also right after an undo.
+  czzt = QStringLiteral("s");
+  tscz(QStringLiteral("s1"));
+  czdh(QStringLiteral("s"));
+  szan(false);
+}
+
+void frmCl::mnuCj_Click() {
+  czzt = QStringLiteral("c");
+  tscz(QStringLiteral("c1"));
+  mnuCj.setEnabled(false);
+  button(11).setEnabled(false);
+  czdh(QStringLiteral("c"));
+  mnuAt.setEnabled(false);
+  button(16).setEnabled(false);
+}
+
+void frmCl::txtCq_Change() {
+  if (txtCq.Text().isEmpty()) return;
+  cmdCq[0].setEnabled(true);
+  if (!czzt.startsWith(QLatin1Char('x'))) return;
+  if (std::optional<double> A = rt::ParseNumber(txtCq.Text())) {
+    const double r = *A * 3.1415926 / 180;
+    linJd[0].setX1(float(360 - 300 * std::sin(r)));
+    linJd[0].setY1(float(810 - 300 * std::cos(r)));
+  }
+  linJd[0].setVisible(true);
+}
+
+void frmCl::txtCq_GotFocus() {
+  txtCq.setIMEMode(2);
+  if (!txtCq.Text().isEmpty()) {
+    txtCq.setSelStart(0);
+    txtCq.setSelLength(txtCq.Text().length());
+  }
+}
+
+void frmCl::txtCq_KeyDown(int& KeyCode, int) {
+  if (KeyCode == 13) cmdCq_Click(0);
+}
+
+void frmCl::cmdCq_Click(int Index) {
+  if (Index != 0) {
+    mnuCx_Click();
+    return;
+  }
+  cxbz = false;
+  if (!czzt.startsWith(QLatin1Char('c')) && txtCq.Text().isEmpty()) {
+    ui::MsgBox(QStringLiteral("请在文本框中输入数据！"), ui::vbOKOnly | ui::vbInformation, QStringLiteral("操作提示"));
+    ui::ResumeNext([&] { txtCq.SetFocus(); });
+    return;
+  }
+
+  // What an edit changes, so that a failure leaves the picture as it was.
+  const int32_t oldW = tpkd, oldH = tpgd, oldX = ydx, oldY = ydy;
+  const QString oldHistory = bjls, oldHint = txtTs.Text(), oldText = txtCq.Text(), oldCaption = Caption();
+  const ui::Picture oldPicture = picYu.Picture();
+  try {
+    if (czzt == QStringLiteral("x")) {
+      tpxz();
+      tscz(QStringLiteral("x2"));
+    } else {
+      double F = 1;
+      if (czzt == QStringLiteral("c")) {
+        // The selection must lie on the picture and have a size.
+        if (xkk <= 0 || xkg <= 0 || xkx < 0 || xky < 0 || xkx >= tpkd || xky >= tpgd) refuse();
+        if (!sizeFits(xkk, xkg)) refuse();
+        txtCq.setText(QStringLiteral("1"));
+        ydx = xkx;
+        ydy = xky;
+        tpkd = xkk;
+        tpgd = xkg;
+        bjls += QStringLiteral(" 裁剪");
+        tscz(QStringLiteral("c2"));
+      } else {
+        const std::optional<double> f = rt::ParseNumber(txtCq.Text());
+        if (!f || !(*f > 0) || !sizeFits(*f * tpkd, *f * tpgd)) refuse();
+        F = *f;
+        ydx = 0;
+        ydy = 0;
+        bjls += QStringLiteral(" *") + (txtCq.Text().startsWith(QLatin1Char('.')) ? QStringLiteral("0") : QString()) +
+                txtCq.Text();
+        tscz(QStringLiteral("s2"));
+      }
+      const double W = tpkd, H = tpgd;
+      picYu.setVisible(false);
+      picMb.Move(0, 0, float(F * W), float(F * H));
+      picMb.setPicture(ui::LoadPicture());
+      picMb.Cls();
+      picMb.PaintPicture(picYu.Picture(), 0, 0, float(F * W), float(F * H), float(ydx), float(ydy), float(W),
+                         float(H));
+      tpkd = int32_t(rt::RoundHalfEven(F * W));
+      tpgd = int32_t(rt::RoundHalfEven(F * H));
+      picYu.setPicture(picMb.Image());
+      picYu.setVisible(true);
+      pmsz();
+      setCaption(tpbt + QStringLiteral(" [") + bjls + QStringLiteral("]"));
+    }
+  } catch (const std::exception&) {
+    tpkd = oldW;
+    tpgd = oldH;
+    ydx = oldX;
+    ydy = oldY;
+    bjls = oldHistory;
+    txtCq.setText(oldText);
+    txtTs.setText(oldHint);
+    setCaption(oldCaption);
+    if (czzt == QStringLiteral("v")) czzt = QStringLiteral("x");
+    picYu.setPicture(oldPicture);
+    picYu.setVisible(true);
+    prg1.setVisible(false);
+    ui::Screen::setMousePointer(0);
+    ui::ResumeNext([&] { pmsz(); });
+    ui::MsgBox(kEditFailed, ui::vbOKOnly | ui::vbInformation, QStringLiteral("操作提示"));
+    return;
+  }
+  cxcz();
+  szan(true);
+  mnuBc.setEnabled(true);
+  button(18).setEnabled(true);
+  mnuAt.setEnabled(true);
+  button(16).setEnabled(true);
+  picCq.setVisible(false);
+  txtCq.setVisible(true);
+  for (int i = 0; i <= 3; ++i) linJd[i].setVisible(false);
+  shpYu.setVisible(false);
+}
+
+// ---- rotation and flips ---------------------------------------------------------------
+
+void frmCl::mnuXz_Click() {
+  czzt = QStringLiteral("x");
+  tscz(QStringLiteral("x1"));
+  mnuXz.setEnabled(false);
+  button(12).setEnabled(false);
+  czdh(QStringLiteral("x"));
+  mnuAt.setEnabled(false);
+  button(16).setEnabled(false);
+}
+
+void frmCl::tpxz() {
+  if (tpkd == 0) return;
+  // A text that is no number turns by 0 degrees.
+  const double a = rt::ParseNumber(txtCq.Text()).value_or(0) * 3.14 / 180;
+  const double W = tpkd, H = tpgd;
+  const double newW = std::floor(std::abs(std::cos(a)) * W + std::abs(std::sin(a)) * H);
+  const double newH = std::floor(std::abs(std::cos(a)) * H + std::abs(std::sin(a)) * W);
+  if (!sizeFits(newW, newH)) refuse();
+
+  ui::Screen::setMousePointer(11);
+  prg1.setValue(0);
+  prg1.setVisible(true);
+  picMb.setPicture(ui::LoadPicture());
+  picMb.Move(picYu.Left(), picYu.Top(), float(newW), float(newH));
+  picMb.Cls();
+  tpkd = int32_t(newW);
+  tpgd = int32_t(newH);
+
+  // Inverse mapping, nearest pixel, over the two boxes' pixel buffers.
+  const QImage src = picYu.backing().convertToFormat(QImage::Format_RGB32);
+  QImage& dst = picMb.drawing();
+  const int DW = dst.width(), DH = dst.height();
+  const int SW = src.width(), SH = src.height();
+  const int DCX = DW / 2, DCY = DH / 2, SCX = SW / 2, SCY = SH / 2;
+  const double c = std::cos(-a), s = std::sin(-a);
+  int shown = -1;
+  for (int i = 0; i < DW; ++i) {
+    const int XR = i - DCX;
+    for (int j = 0; j < DH; ++j) {
+      const int YR = j - DCY;
+      const double SX = XR * c + YR * s + SCX;
+      const double SY = YR * c - XR * s + SCY;
+      if (SX > 0 && SX < SW - 1 && SY > 0 && SY < SH - 1) {
+        const int x = int(std::lround(SX)), y = int(std::lround(SY));
+        reinterpret_cast<QRgb*>(dst.scanLine(j))[i] = reinterpret_cast<const QRgb*>(src.constScanLine(y))[x];
+      }
+    }
+    const int percent = DW > 0 ? int(int64_t(i) * 100 / DW) : 100;
+    if (percent != shown) {
+      shown = percent;
+      prg1.setValue(float(percent));
+    }
+  }
+  prg1.setValue(100);
+  picMb.Refresh();
+  prg1.setValue(90);
+  picYu.setPicture(picMb.Image());
+  picYu.setVisible(true);
+  prg1.setValue(100);
+  pmsz();
+  prg1.setVisible(false);
+  bjls += QStringLiteral(" ") + txtCq.Text() + QStringLiteral("度");
+  setCaption(tpbt + QStringLiteral(" [") + bjls + QStringLiteral("]"));
+  czzt = QStringLiteral("v");
+  ui::Screen::setMousePointer(0);
+}
+
+void frmCl::flip(bool horizontal) {
+  cxbz = false;
+  picMb.Move(0, 0, float(tpkd), float(tpgd));
+  picMb.setPicture(ui::LoadPicture());
+  picMb.Cls();
+  const float W = float(tpkd), H = float(tpgd);
+  if (horizontal)
+    picMb.PaintPicture(picYu.Picture(), W, 0, -W, H, 0, 0, W, H);
+  else
+    picMb.PaintPicture(picYu.Picture(), 0, H, W, -H, 0, 0, W, H);
+  picYu.setPicture(picMb.Image());
+  pmsz();
+  bjls += horizontal ? QStringLiteral(" 水平翻转") : QStringLiteral(" 垂直翻转");
+  setCaption(tpbt + QStringLiteral("[") + bjls + QStringLiteral("]"));
+  czzt = horizontal ? QStringLiteral("p") : QStringLiteral("z");
+  tscz(horizontal ? QStringLiteral("p1") : QStringLiteral("z1"));
+  cxcz();
+}
+
+void frmCl::mnuFs_Click() { flip(true); }
+void frmCl::mnuFc_Click() { flip(false); }
+
+// ---- the selection rectangle -------------------------------------------------------------
+
+bool frmCl::rectangleShown() const {
+  if (czzt == QStringLiteral("c")) return !mnuCj.Enabled();
+  if (czzt.startsWith(QLatin1Char('a'))) return optAn[0].Value() || optAn[1].Value();
+  return false;
+}
+
+void frmCl::picYu_MouseDown(int, int, float X, float Y) {
+  xkx = int32_t(rt::RoundHalfEven(X));
+  xky = int32_t(rt::RoundHalfEven(Y));
+  const int32_t C = picYu.Point(X, Y);
+  const int sum = (C & 0xFF) + ((C >> 8) & 0xFF) + ((C >> 16) & 0xFF);
+  shpYu.setBorderColor(C >= 0 && sum <= 128 ? 0x00FFFFFF : 0x000000FF);
+  shpYu.Move(float(xkx), float(xky), 0, 0);
+  shpYu.setVisible(rectangleShown());
+  txtCc.setVisible(shpYu.Width() > 20 && shpYu.Height() > 20);
+  tdbz = true;
+}
+
+void frmCl::selectionText(float X) {
+  const double w = X - xkx;
+  lblAs[0].setCaption(QStringLiteral("选中尺寸：") + QString::number(int64_t(w / 15)) + QStringLiteral(" * ") +
+                      QString::number(int64_t(w / 4 * 3 / 15)));
+}
+
+void frmCl::picYu_MouseMove(int, int, float X, float Y) {
+  if (!tdbz) return;
+  // The rectangle by the mode; a negative size is refused and the last one stays.
+  if (optAn[0].Value()) {
+    const float w = X - xkx, h = (X - xkx) / 4 * 3;
+    if (w >= 0) shpYu.Move(float(xkx), float(xky), w, h);
+    selectionText(X);
+  } else if (optAn[1].Value()) {
+    shpYu.Move(float(xkx), float(xky), 1500, 1125);
+    lblAs[0].setCaption(QStringLiteral("选中尺寸：100 * 75"));
+  } else {
+    const float w = X - xkx, h = Y - xky;
+    if (w >= 0 && h >= 0) shpYu.Move(float(xkx), float(xky), w, h);
+  }
+  const double w = shpYu.Width(), h = shpYu.Height();
+  if (h > 0) {
+    txtCc.setText(QStringLiteral("L：") + rt::NumberText(xkx / 15.0) + QStringLiteral(" T：") +
+                  rt::NumberText(xky / 15.0) + QStringLiteral(" W：") + rt::NumberText(w / 15) +
+                  QStringLiteral(" H：") + rt::NumberText(h / 15) + QStringLiteral(" W/H：") +
+                  rt::Format(rt::Variant(w / h), QStringLiteral("0.000")));
+  }
+  const int32_t n = wzcd(txtCc.Text());
+  const float TW = txtCc.Width();
+  txtCc.Move(X <= xskd - TW ? X : X - TW, Y <= xsgd - 270 ? Y : float(xsgd - 270), float(90 * n + 60),
+             txtCc.Height());
+  txtCc.setVisible(w > 20 && h > 20);
+
+  if (Y > xsgd && Y < tpgd - 200 && vsc1.Value() + 200 <= vsc1.Max()) vsc1.setValue(vsc1.Value() + 200);
+  if (X > xskd && X < tpkd - 200 && hsc1.Value() + 200 <= hsc1.Max()) hsc1.setValue(hsc1.Value() + 200);
+  gdcl();
+}
+
+void frmCl::picYu_MouseUp(int, int, float X, float Y) {
+  if (!tdbz) return;
+  if (czzt.startsWith(QLatin1Char('a'))) {
+    bool stored = false;
+    if (optAn[0].Value()) {
+      xkk = int32_t(rt::RoundHalfEven(X - xkx));
+      xkg = int32_t(rt::RoundHalfEven((X - xkx) / 4 * 3));
+      selectionText(X);
+      lblAs[0].setCaption(lblAs[0].Caption() + QStringLiteral("\n缩放比例：") +
+                          rt::NumberText(rt::Round((X - xkx) / 15.0 / 100, 2)) + QStringLiteral("：1"));
+      stored = true;
+    } else if (optAn[1].Value()) {
+      xkk = 1500;
+      xkg = 1125;
+      lblAs[0].setCaption(QStringLiteral("选中尺寸：100 * 75\n缩放比例：1：1"));
+      stored = true;
+    }
+    // Only a selection with a size can be cropped.
+    if (stored && lblAs[0].Caption().startsWith(QStringLiteral("选")) && xkk > 0 && xkg > 0) {
+      cmdCk.setEnabled(true);
+      lblAs[2].setCaption(QStringLiteral("  按“显示”查看裁剪后图片"));
+      czzt = QStringLiteral("a2");
+      tscz(QStringLiteral("a2"));
+    }
+  } else {
+    xkk = int32_t(rt::RoundHalfEven(X - xkx));
+    xkg = int32_t(rt::RoundHalfEven(Y - xky));
+  }
+  if (xkk >= 0 && xkg >= 0) shpYu.Move(float(xkx), float(xky), float(xkk), float(xkg));
+  shpYu.setVisible(rectangleShown());
+  if (czzt == QStringLiteral("c")) tscz(QStringLiteral("c"));
+  txtCc.setVisible(shpYu.Width() > 20 && shpYu.Height() > 20);
+  cmdCq[0].setEnabled(!mnuCj.Enabled());
+  tdbz = false;
+}
+
+void frmCl::picYu_DblClick() {
+  txtTs.setVisible(true);
+  txtTs.ZOrder(0);
+}
+
+void frmCl::picYu_DragDrop(ui::Control& Source, float X, float Y) {
+  if (&Source != &picCq && &Source != &picAn) return;
+  Source.Move(X, Y);
+  if (&Source == &picAn) gdwz();
+}
