@@ -8,6 +8,9 @@
 #ifdef QV_HAVE_DIALOGS
 #include "dialogs/dialogs.h"
 #endif
+#ifdef QV_HAVE_EDITOR
+#include "editor/editor.h"
+#endif
 
 namespace qvapp {
 
@@ -15,6 +18,9 @@ void registerWindows() {
   registerViewerForms();
 #ifdef QV_HAVE_DIALOGS
   dialogs::registerForms();
+#endif
+#ifdef QV_HAVE_EDITOR
+  editor::registerForms();
 #endif
   // Album management (frmSz) and the picture editor (frmCl) register here
   // when they join the program; until then their commands do nothing.
