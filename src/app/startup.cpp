@@ -8,6 +8,9 @@
 #ifdef QV_HAVE_DIALOGS
 #include "dialogs/dialogs.h"
 #endif
+#ifdef QV_HAVE_MANAGEMENT
+#include "management/management.h"
+#endif
 #ifdef QV_HAVE_EDITOR
 #include "editor/editor.h"
 #endif
@@ -18,6 +21,9 @@ void registerWindows() {
   registerViewerForms();
 #ifdef QV_HAVE_DIALOGS
   dialogs::registerForms();
+#endif
+#ifdef QV_HAVE_MANAGEMENT
+  management::registerForms();
 #endif
 #ifdef QV_HAVE_EDITOR
   editor::registerForms();

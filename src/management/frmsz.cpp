@@ -179,56 +179,77 @@ void frmSz::layoutPage1() {
 
 void frmSz::layoutPage2() {
   Frame8.Move(5490, 660, 3690, 2970);
-  lbl(Label1, 300, 300, 3165, 180, QStringLiteral("名称编号对照表"));
+  lbl(lblZs, 90, 210, 3510, 180, QStringLiteral("请先选择图册"));
+  lblZs.setAlignment(2);
+  lblZs.setForeColor(0x800000);
+  lbl(Label1, 1230, 450, 1260, 180, QStringLiteral("名称编号对照表"));
+  Label1.setForeColor(kRed);
   lstBh.Move(300, 660, 3165, 2040);
   lstBh.setForeColor(kBlue);
+  lstBh.setBackColor(0xFFFFFF);
   lstBh.setToolTipText(QStringLiteral("双击编号可按编号筛选"));
-  optP2.Design(0).Move(300, 2730, 1215, 180);
+  optP2.Design(0).Move(900, 2730, 1215, 180);
   optP2[0].setCaption(QStringLiteral("按序号排序"));
   optP2[0].setValue(true);
-  optP2.Design(1).Move(1800, 2730, 1215, 180);
+  optP2.Design(1).Move(2220, 2730, 1215, 180);
   optP2[1].setCaption(QStringLiteral("按编号排序"));
 
   Frame9.Move(5490, 3570, 3690, 2895);
-  lbl(lblZs, 300, 6500, 5100, 180, QString());
-  lbl(Label3, 300, 1050, 1260, 180, QStringLiteral("排序字段选择："));
-  const char* p1[] = {"按原序号", "按日期", "按编号"};
+  lbl(Label21, 225, 210, 540, 180, QStringLiteral("筛选："));
+  const char* bs[] = {"全部", "未设编号", "已设编号"};
+  const float bsLeft[] = {750, 1410, 2430};
+  const float bsWidth[] = {660, 1020, 1020};
   for (int i = 0; i < 3; ++i) {
-    optP1.Design(i).Move(1560 + i * 1050, 1050, 1000, 180);
+    optBs.Design(i).Move(bsLeft[i], 210, bsWidth[i], 180);
+    optBs[i].setCaption(QString::fromUtf8(bs[i]));
+    optBs[i].setEnabled(false);
+  }
+  optBs[0].setValue(true);
+  struct L0 {
+    int index;
+    float left, top, width;
+    const char* caption;
+  };
+  const L0 l0[] = {{3, 225, 540, 540, "序号："}, {0, 1665, 540, 540, "编号："}, {2, 225, 840, 540, "日期："},
+                   {4, 225, 1110, 1620, "大小：        KB"}, {1, 1755, 1110, 540, "规格："}, {5, 225, 1350, 540, "备注："}};
+  for (const L0& l : l0) {
+    lbl0.Design(l.index).Move(l.left, l.top, l.width, 180);
+    lbl0[l.index].setCaption(QString::fromUtf8(l.caption));
+  }
+  box(txtXh, 765, 480, 555, 270, kBlue);
+  txtXh.setIMEMode(3);
+  box(txtBh, 2190, 480, 1005, 270, kBlue);
+  txtBh.setIMEMode(3);
+  box(txtRq, 765, 810, 1875, 270, kBlue);
+  lbl(lblDx, 870, 1110, 825, 180, QStringLiteral("大小  "));
+  lblDx.setForeColor(kBlue);
+  lbl(lblGg, 2325, 1110, 1275, 180, QStringLiteral("规格"));
+  lblGg.setForeColor(kBlue);
+  box(txtB2, 765, 1290, 2625, 450, kBlue);
+  txtB2.setMultiLine(true);
+  datBj.Move(870, 1740, 2010, 345);
+  datBj.setCaption(QStringLiteral("移动记录"));
+  chkLi.Move(1290, 2130, 1035, 225);
+  chkLi.setCaption(QStringLiteral("连续编辑"));
+  btn(cmdQd, 210, 2430, 1065, 345, QStringLiteral("编 辑"), false);
+  btn(cmdSc, 1320, 2430, 1065, 345, QStringLiteral("删 除"), false);
+  btn(cmdCk.Design(2, &Frame9), 2430, 2430, 1065, 345, QStringLiteral("图 片"), false);
+
+  lbl(Label3, 720, 1095, 1260, 180, QStringLiteral("排序字段选择："));
+  Label3.setBackColor(0xFFFFFF);
+  const char* p1[] = {"按原序号", "按日期", "按编号"};
+  const float p1Left[] = {1980, 3000, 3870};
+  for (int i = 0; i < 3; ++i) {
+    optP1.Design(i).Move(p1Left[i], 1095, 1000, 195);
     optP1[i].setCaption(QString::fromUtf8(p1[i]));
   }
   optP1[0].setValue(true);
-  const char* bs[] = {"全部", "按日期", "按编号"};
-  for (int i = 0; i < 3; ++i) {
-    optBs.Design(i).Move(3000 + i * 800, 720, 780, 180);
-    optBs[i].setCaption(QString::fromUtf8(bs[i]));
-  }
-  optBs[0].setValue(true);
-  btn(cmdJh, 5490, 6480, 915, 300, QStringLiteral("重排序号"), false);
-  btn(cmdS1, 6480, 6480, 915, 300, QStringLiteral("表格刷新"), false);
-  prg2.Move(7470, 6500, 1700, 240);
+  btn(cmdJh, 3330, 720, 975, 315, QStringLiteral("重排序号"));
+  btn(cmdS1, 4410, 720, 975, 315, QStringLiteral("表格刷新"));
+  prg2.Move(720, 1065, 4035, 240);
   prg2.setVisible(false);
-  lbl(lblZp, 300, 6500, 5100, 180, QStringLiteral("双击图片可放大尺寸显示，再双击返回原尺寸"));
+  lbl(lblZp, 300, 6500, 4800, 180, QStringLiteral("双击图片可放大尺寸显示，再双击返回原尺寸"));
   lblZp.setVisible(false);
-
-  const char* l7[] = {"序号：", "编号：", "大小：", "规格：", "日期：", "备注："};
-  for (int i = 0; i < 6; ++i) {
-    Label7.Design(i).Move(150, 300 + i * 330, 540, 180);
-    Label7[i].setCaption(QString::fromUtf8(l7[i]));
-  }
-  box(txtXh, 750, 240, 915, 270, kBlue);
-  box(txtBh, 750, 570, 1500, 270, kBlue);
-  lbl(lblDx, 750, 960, 1500, 180, QString());
-  lbl(lblGg, 750, 1290, 1500, 180, QString());
-  box(txtRq, 750, 1560, 1950, 270, kBlue);
-  box(txtB2, 750, 1890, 2800, 270, kBlue);
-  chkLx.Move(150, 2250, 1100, 180);
-  chkLx.setCaption(QStringLiteral("连续编辑"));
-  btn(cmdQd, 150, 2430, 1065, 345, QStringLiteral("编 辑"), false);
-  btn(cmdSc, 1290, 2430, 1065, 345, QStringLiteral("删 除"), false);
-  btn(cmdCk.Design(2, &Frame9), 2430, 2430, 1065, 345, QStringLiteral("图 片"), false);
-  datBj.Move(2430, 2100, 1200, 285);
-  datBj.setCaption(QStringLiteral("移动记录"));
 }
 
 void frmSz::layoutPage3() {
@@ -345,6 +366,7 @@ void frmSz::wire() {
   UI_EVENT(cmdBh, Click);
   UI_EVENT(cmdBh, MouseMove);
   UI_EVENT(lstBh, DblClick);
+  UI_EVENT(lstBh, MouseMove);
   UI_EVENT(txtXh, LostFocus);
 }
 
@@ -451,9 +473,7 @@ void frmSz::cboBm_Click() {
       lstBh.setEnabled(true);
       cmdQd.setCaption(QStringLiteral("编 辑"));
       cmdSc.setCaption(QStringLiteral("删 除"));
-      // Record editing, renumbering and deletion are not open for use yet.
-      for (ui::CommandButton* b : {&cmdJh, &cmdS1, &cmdQd, &cmdSc}) b->setEnabled(false);
-      (void)demo;
+      for (ui::CommandButton* b : {&cmdJh, &cmdS1, &cmdQd, &cmdSc}) b->setEnabled(!demo);
       cmdCk[2].setEnabled(true);
       break;
     }

@@ -106,30 +106,30 @@ class frmSz : public ui::Form {
 
   // page 2 图册编辑
   ui::Frame Frame8{sstFz.page(2)};
+  ui::Label lblZs{&Frame8};
   ui::Label Label1{&Frame8};
   ui::ListBox lstBh{&Frame8};
   ui::ControlArray<ui::OptionButton> optP2{&Frame8};
   ui::Frame Frame9{sstFz.page(2)};
+  ui::Label Label21{&Frame9};
+  ui::ControlArray<ui::OptionButton> optBs{&Frame9};
+  ui::ControlArray<ui::Label> lbl0{&Frame9};
+  ui::TextBox txtXh{&Frame9};
+  ui::TextBox txtBh{&Frame9};
+  ui::TextBox txtRq{&Frame9};
+  ui::Label lblDx{&Frame9};
+  ui::Label lblGg{&Frame9};
+  ui::TextBox txtB2{&Frame9};
   ui::DataControl datBj{&Frame9};
-  ui::Label lblZs{sstFz.page(2)};
+  ui::CheckBox chkLi{&Frame9};
+  ui::CommandButton cmdQd{&Frame9};
+  ui::CommandButton cmdSc{&Frame9};
   ui::Label Label3{sstFz.page(2)};
   ui::ControlArray<ui::OptionButton> optP1{sstFz.page(2)};
-  ui::ControlArray<ui::OptionButton> optBs{sstFz.page(2)};
   ui::CommandButton cmdJh{sstFz.page(2)};
   ui::CommandButton cmdS1{sstFz.page(2)};
   ui::ProgressBar prg2{sstFz.page(2)};
   ui::Label lblZp{sstFz.page(2)};
-  // the record editor
-  ui::ControlArray<ui::Label> Label7{&Frame9};
-  ui::TextBox txtXh{&Frame9};
-  ui::TextBox txtBh{&Frame9};
-  ui::Label lblDx{&Frame9};
-  ui::Label lblGg{&Frame9};
-  ui::TextBox txtRq{&Frame9};
-  ui::TextBox txtB2{&Frame9};
-  ui::CheckBox chkLx{&Frame9};
-  ui::CommandButton cmdQd{&Frame9};
-  ui::CommandButton cmdSc{&Frame9};
 
   // page 3 图片转存
   ui::Shape Shape3{sstFz.page(3)};
@@ -268,11 +268,15 @@ class frmSz : public ui::Form {
   void cmdQd_Click();
   void cmdSc_Click();
   void cmdBh_Click(int Index);
+  void lblBxAndCounts(const QString& code);
   void cmdBh_MouseMove(int Index, int Button, int Shift, float X, float Y);
   void lstBh_DblClick();
   void txtXh_LostFocus();
-  void bjbc();
-  bool bjbcStored = false;  // the last bjbc stored the row
+  // The record editor's save step; false when it stopped at its question
+  // (nothing stored, the edit stays open).
+  bool bjbc();
+  void lstBh_MouseMove(int Button, int Shift, float X, float Y);
+  QString pxzd;  // sort field of page 2: "序号", "日期" or "编号"
 
  private:
   void layoutPage0();

@@ -371,8 +371,13 @@ void frmSz::txtX1_KeyDown(int& KeyCode, int) {
 }
 
 void frmSz::lstBh_Click() {
-  if (sstFz.Tab() != 0) return;
   if (lstBh.ListIndex() < 0) return;
+  if (sstFz.Tab() == 2) {
+    // While a record is edited the clicked code joins its codes.
+    if (cmdQd.Caption() != QStringLiteral("编 辑")) txtBh.setText(txtBh.Text() + lstBh.Text().left(1));
+    return;
+  }
+  if (sstFz.Tab() != 0) return;
   txtC1.setText(txtC1.Text() + lstBh.Text().left(4));
   lstBh.setBackColor(0xFFFFFF);
   lstBh.setVisible(false);
@@ -475,8 +480,8 @@ void frmSz::chkCk_Click() {
     imgWj.Move(imgWj.Left(), imgWj.Top(), float(w2), float(w2 / r));
   else
     imgWj.Move(imgWj.Left(), imgWj.Top(), float(h2 * r), float(h2));
-  lblWj.setCaption(info + QStringLiteral("\n规格：") + QString::number(int(wh / 26.455)) + QStringLiteral("*") +
-                   QString::number(int(hh / 26.455)));
+  lblWj.setCaption(info + QStringLiteral("\n规格：") + QString::number(p.pixelWidth()) + QStringLiteral("*") +
+                   QString::number(p.pixelHeight()));
   chkCk.setEnabled(wh <= 4000 && hh <= 3000);
 }
 
@@ -511,8 +516,7 @@ void frmSz::cmdAz_Click() {
   tply = QStringLiteral("w");
   ui::ResumeNext([&] { chkCk_Click(); });
   const QString info = QStringLiteral("文件名：") + tpwj + QStringLiteral("\n图片规格：") +
-                       QString::number(int(p.Width() / 26.455)) + QStringLiteral(" * ") +
-                       QString::number(int(p.Height() / 26.455));
+                       QString::number(p.pixelWidth()) + QStringLiteral(" * ") + QString::number(p.pixelHeight());
   if (sstFz.Tab() == 2) {
     fraCk.setCaption(info);
     cmdAq.setEnabled(cmdQd.Caption() == QStringLiteral("确 定") || cmdQd.Caption() == QStringLiteral("下一张"));
@@ -572,8 +576,10 @@ void frmSz::cmdAq_Click() {
       rs(qvdata::album::kPicture).AppendChunk(f.Get(qvdata::kChunkSize));
     f.Close();
     rs(qvdata::album::kSize) = rt::Variant(rt::Val(rt::Format(rt::Variant(double(len) / 1000.0), QStringLiteral("#,##0.000")).remove(QLatin1Char(','))));
-    rs(qvdata::album::kPixels) = rt::Variant(QString::number(int(p.Width() / 26.455)) + QStringLiteral(" * ") +
-                                             QString::number(int(p.Height() / 26.455)));
+    // The picture's own pixel size (HIMETRIC / 26.455 cut to a whole number
+    // gives one pixel less for many widths).
+    rs(qvdata::album::kPixels) =
+        rt::Variant(QString::number(p.pixelWidth()) + QStringLiteral(" * ") + QString::number(p.pixelHeight()));
     if (newDate) rs(qvdata::album::kDate) = rt::Variant(fileDate);
     rs.Update();
   } catch (...) {

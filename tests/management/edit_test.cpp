@@ -1,0 +1,248 @@
+// Page 2: the record list, its sorting and filters, the record editor,
+// deletion and renumbering.
+#include "management_fixture.h"
+
+#include "data/tables.h"
+
+namespace {
+
+struct Row {
+  int number;
+  const char* codes;  // nullptr for Null
+  const char* date;
+};
+
+}  // namespace
+
+class EditPageTest : public ManagementTest {
+ protected:
+  // Album tc02 with the given rows (a one-pixel picture each).
+  void makeAlbum(std::initializer_list<Row> rows) {
+    dao::Database d = db();
+    d.Execute(qvdata::albumCreateStatement(QStringLiteral("tc02")));
+    d.Execute(QStringLiteral("INSERT INTO tcbm (序号, 表名, 标题) VALUES (2, 'tc02', '第2册')"));
+    dao::Recordset rs = d.OpenRecordset(QStringLiteral("tc02"));
+    for (const Row& r : rows) {
+      rs.AddNew();
+      rs(QStringLiteral("序号")) = rt::Variant(int32_t(r.number));
+      if (r.codes) rs(QStringLiteral("编号")) = rt::Variant(QString::fromUtf8(r.codes));
+      rs(QStringLiteral("日期")) = rt::Variant(QString::fromUtf8(r.date));
+      rs(QStringLiteral("备注")) = rt::Variant(QStringLiteral("r%1").arg(r.number));
+      rs.Update();
+    }
+  }
+
+  frmSz& openOnPage2() {
+    frmSz& f = open();
+    f.sstFz.clickTab(2);
+    f.cboBm.setListIndex(indexOf(f.cboBm, QStringLiteral("tc02")));
+    return f;
+  }
+
+  QList<int> gridNumbers(frmSz& f) {
+    QList<int> out;
+    for (int r = 1; r < f.msgBm.Rows(); ++r) out << f.msgBm.TextMatrix(r, 0).toInt();
+    return out;
+  }
+
+  QList<int> storedNumbers() {
+    QList<int> out;
+    dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT * FROM tc02 ORDER BY [序号]"));
+    while (!rs.EOF()) {
+      out << int(rs(QStringLiteral("序号")).Value().toDouble());
+      rs.MoveNext();
+    }
+    return out;
+  }
+};
+
+TEST_F(EditPageTest, ChoosingAnAlbumListsItsRecordsAndCodes) {
+  makeAlbum({{1, "a", "2024-01-03"}, {2, nullptr, "2024-01-01"}});
+  db().Execute(QStringLiteral("INSERT INTO tcan (序号, 编号, 名称, 图册) VALUES (30, 'a', '风景', 'tc01tc02')"));
+  frmSz& f = openOnPage2();
+  EXPECT_EQ(f.xzbm, QStringLiteral("tc02"));
+  EXPECT_EQ(f.lblZs.Caption(), QStringLiteral("tc02(第2册) 全部记录 共有记录 2条"));
+  EXPECT_EQ(gridNumbers(f), (QList<int>{1, 2}));
+  bool braced = false;
+  for (int i = 0; i < f.lstBh.ListCount(); ++i) braced |= f.lstBh.List(i) == QStringLiteral("a {风景}");
+  EXPECT_TRUE(braced);
+  EXPECT_TRUE(f.cmdQd.Enabled());
+  EXPECT_TRUE(f.cmdJh.Enabled());
+  // the first record is shown in the editor
+  EXPECT_EQ(f.txtXh.Text(), QStringLiteral("1"));
+  EXPECT_EQ(f.txtBh.Text(), QStringLiteral("a"));
+  EXPECT_EQ(f.txtB2.Text(), QStringLiteral("r1"));
+}
+
+TEST_F(EditPageTest, SortAndFilters) {
+  makeAlbum({{1, "ab", "2024-01-03"}, {2, nullptr, "2024-01-01"}, {3, "ba", "2024-01-02"}, {4, "", "2024-01-04"},
+             {5, "c", "2024-01-05"}});
+  frmSz& f = openOnPage2();
+  f.optP1[1].setValue(true);
+  EXPECT_EQ(f.pxzd, QStringLiteral("日期"));
+  EXPECT_EQ(gridNumbers(f), (QList<int>{2, 3, 1, 4, 5}));
+  f.optBs[1].setValue(true);
+  EXPECT_EQ(gridNumbers(f), (QList<int>{2, 4}));
+  EXPECT_EQ(f.lblZs.Caption(), QStringLiteral("tc02(第2册) 未设编号 共有记录 2条"));
+  f.optBs[2].setValue(true);
+  EXPECT_EQ(gridNumbers(f), (QList<int>{1, 3, 5}));
+  // the code list's double click filters by the code anywhere in 编号
+  for (int i = 0; i < f.lstBh.ListCount(); ++i)
+    if (f.lstBh.List(i).startsWith(QStringLiteral("v "))) f.lstBh.setListIndex(i);
+  f.lstBh_DblClick();
+  EXPECT_EQ(gridNumbers(f).size(), 5);
+  f.lstBh.AddItem(QStringLiteral("a 测试"));
+  f.lstBh.setListIndex(f.lstBh.ListCount() - 1);
+  f.lstBh_DblClick();
+  EXPECT_EQ(gridNumbers(f), (QList<int>{1, 3}));
+  EXPECT_EQ(f.lblZs.Caption(), QStringLiteral("分图册名：tc02( 第2册) 编号 = [a] 共有记录 2条"));
+  // a code with a quote is a literal
+  f.lstBh.AddItem(QStringLiteral("' 引号"));
+  f.lstBh.setListIndex(f.lstBh.ListCount() - 1);
+  f.lstBh_DblClick();
+  EXPECT_EQ(f.datBj.Recordset().RecordCount(), 0);
+}
+
+TEST_F(EditPageTest, EditAndSaveARecordRegistersTheAlbumWithItsCodes) {
+  makeAlbum({{1, "a", "2024-01-03"}, {2, nullptr, "2024-01-01"}});
+  db().Execute(QStringLiteral("INSERT INTO tcan (序号, 编号, 名称, 图册) VALUES (30, 'k', '花', 'tc00')"));
+  frmSz& f = openOnPage2();
+  f.msgBm.clickCell(2, 0);
+  EXPECT_EQ(f.txtXh.Text(), QStringLiteral("2"));
+  f.cmdQd.raiseClick();
+  EXPECT_EQ(f.cmdQd.Caption(), QStringLiteral("确 定"));
+  EXPECT_FALSE(f.txtBh.Locked());
+  EXPECT_FALSE(f.ybc);
+  f.txtBh.setText(QStringLiteral("kk"));
+  f.txtB2.setText(QStringLiteral("新的备注"));
+  f.txtXh.setText(QStringLiteral("7"));
+  f.cmdQd.raiseClick();
+  EXPECT_EQ(f.cmdQd.Caption(), QStringLiteral("编 辑"));
+  EXPECT_TRUE(f.ybc);
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02 WHERE 序号 = 7 AND 编号 = 'kk' AND 备注 = '新的备注'")), 1);
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tcan WHERE 编号 = 'k' AND 图册 = 'tc00tc02'")), 1);
+}
+
+TEST_F(EditPageTest, EmptyCodeAsksAndCancelKeepsTheEditOpen) {
+  makeAlbum({{1, nullptr, "2024-01-03"}});
+  frmSz& f = openOnPage2();
+  f.msgBm.clickCell(1, 0);
+  f.cmdQd.raiseClick();
+  f.txtB2.setText(QStringLiteral("x"));
+  dlg->answerMsgBox(ui::vbCancel);
+  f.cmdQd.raiseClick();
+  EXPECT_TRUE(dlg->lastMessage().prompt.startsWith(QStringLiteral("编号没有填")));
+  EXPECT_EQ(f.cmdQd.Caption(), QStringLiteral("确 定"));
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02 WHERE 备注 = 'x'")), 0);
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdQd.raiseClick();
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02 WHERE 备注 = 'x'")), 1);
+}
+
+TEST_F(EditPageTest, ValuesAFieldCannotTakeLeaveThatFieldOnly) {
+  makeAlbum({{1, "a", "2024-01-03"}});
+  frmSz& f = openOnPage2();
+  f.msgBm.clickCell(1, 0);
+  f.cmdQd.raiseClick();
+  f.txtXh.setText(QStringLiteral("abc"));
+  f.txtB2.setText(QString(60, QLatin1Char('x')));  // longer than 50
+  f.txtBh.setText(QStringLiteral("b"));
+  f.cmdQd.raiseClick();
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02 WHERE 序号 = 1 AND 编号 = 'b' AND 备注 = 'r1'")), 1);
+}
+
+TEST_F(EditPageTest, ContinuousEditingRunsThroughTheAlbum) {
+  makeAlbum({{1, "a", "2024-01-03"}, {2, "a", "2024-01-01"}});
+  frmSz& f = openOnPage2();
+  f.msgBm.clickCell(1, 0);
+  f.chkLi.setValue(1);
+  f.cmdQd.raiseClick();
+  EXPECT_EQ(f.cmdQd.Caption(), QStringLiteral("下一张"));
+  EXPECT_EQ(f.lblTs.Caption(), QStringLiteral("操作提示：编辑后如果继续进行，按《下一张》，否则按《取 消》。"));
+  // another picture's number is refused on leaving the box
+  f.txtXh.setText(QStringLiteral("2"));
+  f.txtXh_LostFocus();
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("所录入的序号重复，请修改重新录入！"));
+  f.txtXh.setText(QStringLiteral("1"));
+  f.txtB2.setText(QStringLiteral("one"));
+  f.cmdQd.raiseClick();
+  EXPECT_EQ(f.txtXh.Text(), QStringLiteral("2"));
+  f.txtB2.setText(QStringLiteral("two"));
+  f.cmdQd.raiseClick();  // saves the last and moves past the end
+  f.cmdQd.raiseClick();  // ends continuous editing
+  EXPECT_EQ(f.cmdQd.Caption(), QStringLiteral("编 辑"));
+  EXPECT_FALSE(f.cmdQd.Enabled());
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02 WHERE 备注 IN ('one', 'two')")), 2);
+}
+
+TEST_F(EditPageTest, DeleteRemovesTheRowShownAndMovesToTheNextNumber) {
+  makeAlbum({{4, "a", "2024-01-01"}, {5, "a", "2024-01-02"}, {5, "b", "2024-01-03"}, {6, "a", "2024-01-04"}});
+  frmSz& f = openOnPage2();
+  f.msgBm.clickCell(3, 0);  // FindFirst reaches the first 5
+  f.datBj.Recordset().SetAbsolutePosition(2);  // the second 5 (code b)
+  ASSERT_EQ(f.txtBh.Text(), QStringLiteral("b"));
+  dlg->answerMsgBox(ui::vbCancel);
+  f.cmdSc.raiseClick();
+  EXPECT_EQ(storedNumbers().size(), 4);
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdSc.raiseClick();
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("确定删除这张图片吗？ [序号]=5\n\n确定删除，按《确定》；否则按《取消》。"));
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02 WHERE 编号 = 'b'")), 0);
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02 WHERE 序号 = 5")), 1);
+  EXPECT_EQ(f.txtXh.Text(), QStringLiteral("6"));
+}
+
+TEST_F(EditPageTest, RenumberInTheChosenOrder) {
+  makeAlbum({{3, "b", "2024-01-03"}, {7, "a", "2024-01-01"}, {9, "c", "2024-01-02"}});
+  frmSz& f = openOnPage2();
+  dlg->answerMsgBox(ui::vbCancel);
+  f.cmdJh.raiseClick();
+  EXPECT_EQ(storedNumbers(), (QList<int>{3, 7, 9}));
+  f.optP1[1].setValue(true);  // by date
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdJh.raiseClick();
+  EXPECT_TRUE(dlg->messages()[dlg->messages().size() - 2].prompt.contains(QStringLiteral("（按日期排序）")));
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("重新设置序号已经完成！"));
+  dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT * FROM tc02 ORDER BY [序号]"));
+  QStringList codes;
+  while (!rs.EOF()) {
+    codes << rs(QStringLiteral("编号")).Value().toString();
+    rs.MoveNext();
+  }
+  EXPECT_EQ(codes, (QStringList{"a", "c", "b"}));
+  EXPECT_EQ(gridNumbers(f), (QList<int>{1, 2, 3}));
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(f.optP1[i].Value());
+}
+
+TEST_F(EditPageTest, DemoAlbumRecordsAreNotEdited) {
+  frmSz& f = open();
+  f.sstFz.clickTab(2);
+  f.cboBm.setListIndex(indexOf(f.cboBm, QStringLiteral("tc00")));
+  f.msgBm.clickCell(1, 0);
+  EXPECT_FALSE(f.cmdQd.Enabled());
+  EXPECT_FALSE(f.cmdSc.Enabled());
+  EXPECT_FALSE(f.cmdJh.Enabled());
+  EXPECT_TRUE(f.cmdCk[2].Enabled());
+}
+
+TEST_F(EditPageTest, ReplaceARecordsPictureFromAFile) {
+  makeAlbum({{1, "a", "2024-01-03"}});
+  const QString jpg = pictureFile(QStringLiteral("new.jpg"), 64, 48, "JPG");
+  frmSz& f = openOnPage2();
+  f.msgBm.clickCell(1, 0);
+  f.cmdQd.raiseClick();
+  f.cmdCk[2].raiseClick();
+  EXPECT_EQ(f.fraCk.Caption(), QStringLiteral("tc02 图片： 序号 1 编号 a"));
+  dlg->answerFile(jpg);
+  f.cmdAz.raiseClick();
+  ASSERT_TRUE(f.cmdAq.Enabled());
+  dlg->answerMsgBox(ui::vbCancel);  // keep the old date
+  f.cmdAq.raiseClick();
+  dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT * FROM tc02"));
+  const QByteArray bytes = osx::readAll(jpg);
+  EXPECT_EQ(rs(QStringLiteral("图片")).GetChunk(0, bytes.size() + 10), bytes);
+  EXPECT_EQ(rs(QStringLiteral("规格")).Value().toString(), QStringLiteral("64 * 48"));
+  EXPECT_NEAR(rs(QStringLiteral("大小")).Value().toDouble(), bytes.size() / 1000.0, 0.001);
+  EXPECT_EQ(rs(QStringLiteral("日期")).Value().toDateTime().date(), QDate(2024, 1, 3));
+  EXPECT_FALSE(f.fraCk.Visible());
+}
