@@ -5,7 +5,7 @@
 
 namespace {
 
-class Album : public EditorTest {
+class EditorAlbum : public EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
@@ -47,7 +47,7 @@ class Album : public EditorTest {
   }
 };
 
-TEST_F(Album, ThePickerShowsTheAlbumItsButtonsAndAPreview) {
+TEST_F(EditorAlbum, ThePickerShowsTheAlbumItsButtonsAndAPreview) {
   frmCl& f = editor();
   openFile(f, writeImage(QStringLiteral("a.jpg"), quadrants(60, 40)));
   f.mnuFs.raiseClick();
@@ -93,7 +93,7 @@ TEST_F(Album, ThePickerShowsTheAlbumItsButtonsAndAPreview) {
   EXPECT_EQ(f.lblCl.Caption(), QStringLiteral("表名：风景 序号：4  编号： 图片规格：60 * 39"));
 }
 
-TEST_F(Album, CodeButtonsFilterWithTheCodeAsAValue) {
+TEST_F(EditorAlbum, CodeButtonsFilterWithTheCodeAsAValue) {
   frmCl& f = picker();
   struct Case {
     const char* code;
@@ -112,7 +112,7 @@ TEST_F(Album, CodeButtonsFilterWithTheCodeAsAValue) {
   EXPECT_TRUE(dlg->messages().empty());
 }
 
-TEST_F(Album, TakingAPictureOpensItForEditing) {
+TEST_F(EditorAlbum, TakingAPictureOpensItForEditing) {
   frmCl& f = picker();
   f.datBj.Recordset().MoveNext();
   f.cmdQd.raiseClick();
@@ -135,7 +135,7 @@ TEST_F(Album, TakingAPictureOpensItForEditing) {
   for (int i : {5, 6, 7, 8}) EXPECT_FALSE(f.button(i).Enabled());
 }
 
-TEST_F(Album, NavigationStopsAtTheEnds) {
+TEST_F(EditorAlbum, NavigationStopsAtTheEnds) {
   frmCl& f = picker();
   f.cmdQd.raiseClick();
   f.mnuXy.raiseClick();
@@ -161,7 +161,7 @@ TEST_F(Album, NavigationStopsAtTheEnds) {
   EXPECT_TRUE(f.Caption().contains(QStringLiteral("序号：1")));
 }
 
-TEST_F(Album, CancellingThePickerLeavesNoPicture) {
+TEST_F(EditorAlbum, CancellingThePickerLeavesNoPicture) {
   frmCl& f = picker();
   f.cmdQd.raiseClick();
   f.mnuCs.raiseClick();
@@ -173,7 +173,7 @@ TEST_F(Album, CancellingThePickerLeavesNoPicture) {
   EXPECT_TRUE(f.img1.Visible());
 }
 
-TEST_F(Album, SaveWritesTheEditedPictureIntoItsRow) {
+TEST_F(EditorAlbum, SaveWritesTheEditedPictureIntoItsRow) {
   frmCl& f = picker();
   f.datBj.Recordset().MoveNext();
   f.cmdQd.raiseClick();
@@ -207,7 +207,7 @@ TEST_F(Album, SaveWritesTheEditedPictureIntoItsRow) {
   EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("ls0.tmp"))));
 }
 
-TEST_F(Album, SaveAfterTheButtonStepsStillWritesTheAlbumRow) {
+TEST_F(EditorAlbum, SaveAfterTheButtonStepsStillWritesTheAlbumRow) {
   frmCl& f = picker();
   f.cmdQd.raiseClick();
   zoom(f, QStringLiteral("2"));
@@ -227,7 +227,7 @@ TEST_F(Album, SaveAfterTheButtonStepsStillWritesTheAlbumRow) {
   EXPECT_EQ(fieldBytes(after), firstButton);
 }
 
-TEST_F(Album, AFailedSaveKeepsTheRowsPicture) {
+TEST_F(EditorAlbum, AFailedSaveKeepsTheRowsPicture) {
   frmCl& f = picker();
   f.cmdQd.raiseClick();
   zoom(f, QStringLiteral("2"));

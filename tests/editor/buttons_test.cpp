@@ -4,7 +4,7 @@
 
 namespace {
 
-class Buttons : public EditorTest {
+class EditorButtons : public EditorTest {
  protected:
   frmCl& withPicture(int w, int h) {
     frmCl& f = editor();
@@ -18,7 +18,7 @@ class Buttons : public EditorTest {
   }
 };
 
-TEST_F(Buttons, StartingOpensThePanel) {
+TEST_F(EditorButtons, StartingOpensThePanel) {
   frmCl& f = withPicture(400, 300);
   EXPECT_EQ(f.czzt, QStringLiteral("a1"));
   EXPECT_TRUE(f.picAn.Visible());
@@ -36,7 +36,7 @@ TEST_F(Buttons, StartingOpensThePanel) {
   EXPECT_EQ(f.czzt, QStringLiteral("a1"));
 }
 
-TEST_F(Buttons, AFixedRatioSelectionIsScaledToAButton) {
+TEST_F(EditorButtons, AFixedRatioSelectionIsScaledToAButton) {
   frmCl& f = withPicture(400, 300);  // 6000 x 4500 twips, ratio 0.75: offered whole
   dlg->answerMsgBox(ui::vbCancel);
   f.optAn[0].setValue(true);
@@ -66,7 +66,7 @@ TEST_F(Buttons, AFixedRatioSelectionIsScaledToAButton) {
   EXPECT_EQ(undoRows(), 1);
 }
 
-TEST_F(Buttons, ASelectionDraggedBackwardsCannotBeShown) {
+TEST_F(EditorButtons, ASelectionDraggedBackwardsCannotBeShown) {
   frmCl& f = withPicture(400, 200);
   f.optAn[0].setValue(true);
   drag(f, 3000, 1500, 1500, 1500);
@@ -74,7 +74,7 @@ TEST_F(Buttons, ASelectionDraggedBackwardsCannotBeShown) {
   EXPECT_EQ(f.czzt, QStringLiteral("a2"));
 }
 
-TEST_F(Buttons, AWholePictureIsStoredIntoChosenButtonRows) {
+TEST_F(EditorButtons, AWholePictureIsStoredIntoChosenButtonRows) {
   frmCl& f = withPicture(200, 150);  // 3000 x 2250 twips
   dlg->answerMsgBox(ui::vbOK);
   f.optAn[0].setValue(true);
@@ -116,7 +116,7 @@ TEST_F(Buttons, AWholePictureIsStoredIntoChosenButtonRows) {
   EXPECT_TRUE(f.picAn.Visible());
 }
 
-TEST_F(Buttons, ASmallPictureIsUsedAsItIs) {
+TEST_F(EditorButtons, ASmallPictureIsUsedAsItIs) {
   frmCl& f = withPicture(80, 60);  // 1200 x 900 twips
   dlg->answerMsgBox(ui::vbCancel);
   f.optAn[0].setValue(true);
@@ -128,7 +128,7 @@ TEST_F(Buttons, ASmallPictureIsUsedAsItIs) {
   EXPECT_EQ(f.picYu.backing().size(), QSize(80, 60));
 }
 
-TEST_F(Buttons, SavedAsAFileByItsEnding) {
+TEST_F(EditorButtons, SavedAsAFileByItsEnding) {
   struct Case {
     const char* name;
     ui::Picture::Format format;
@@ -153,7 +153,7 @@ TEST_F(Buttons, SavedAsAFileByItsEnding) {
   }
 }
 
-TEST_F(Buttons, ThePanelsCloseButtonTakesBackOneStep) {
+TEST_F(EditorButtons, ThePanelsCloseButtonTakesBackOneStep) {
   frmCl& f = editor();
   openFile(f, writeImage(QStringLiteral("p.bmp"), quadrants(200, 150)));
   f.mnuFs.raiseClick();

@@ -3,7 +3,7 @@
 
 namespace {
 
-class Edit : public EditorTest {
+class EditorEdit : public EditorTest {
  protected:
   frmCl& withPicture(int w, int h) {
     frmCl& f = editor();
@@ -17,7 +17,7 @@ class Edit : public EditorTest {
   }
 };
 
-TEST_F(Edit, ZoomScalesThePictureAndRecordsTheStep) {
+TEST_F(EditorEdit, ZoomScalesThePictureAndRecordsTheStep) {
   frmCl& f = withPicture(300, 200);  // 4501 x 3000 twips (7938 x 5292 HIMETRIC)
   const QString source = f.tpbt;
   f.mnuSf.raiseClick();
@@ -52,7 +52,7 @@ TEST_F(Edit, ZoomScalesThePictureAndRecordsTheStep) {
   EXPECT_EQ(f.tpkd, 4501);
 }
 
-TEST_F(Edit, ABadZoomChangesNothing) {
+TEST_F(EditorEdit, ABadZoomChangesNothing) {
   frmCl& f = withPicture(300, 200);
   f.mnuSf.raiseClick();
   f.cmdCq[0].raiseClick();
@@ -75,7 +75,7 @@ TEST_F(Edit, ABadZoomChangesNothing) {
   }
 }
 
-TEST_F(Edit, CropTakesTheSelectedPart) {
+TEST_F(EditorEdit, CropTakesTheSelectedPart) {
   frmCl& f = withPicture(300, 200);
   f.mnuCj.raiseClick();
   EXPECT_EQ(f.czzt, QStringLiteral("c"));
@@ -114,7 +114,7 @@ TEST_F(Edit, CropTakesTheSelectedPart) {
   EXPECT_FALSE(f.button(11).Enabled());
 }
 
-TEST_F(Edit, ACropWithoutASelectionOnThePictureIsRefused) {
+TEST_F(EditorEdit, ACropWithoutASelectionOnThePictureIsRefused) {
   frmCl& f = withPicture(300, 200);
   f.mnuCj.raiseClick();
   drag(f, 1500, 1500, 600, 600);  // dragged up and to the left
@@ -125,7 +125,7 @@ TEST_F(Edit, ACropWithoutASelectionOnThePictureIsRefused) {
   EXPECT_EQ(undoRows(), 1);
 }
 
-TEST_F(Edit, SelectionBorderContrastsWithThePixelPressed) {
+TEST_F(EditorEdit, SelectionBorderContrastsWithThePixelPressed) {
   QImage img(100, 100, QImage::Format_RGB32);
   img.fill(Qt::black);
   img.setPixelColor(50, 10, QColor(100, 28, 0));
@@ -143,7 +143,7 @@ TEST_F(Edit, SelectionBorderContrastsWithThePixelPressed) {
   }
 }
 
-TEST_F(Edit, RotationTurnsCounterClockwiseWithTheDesignedSizes) {
+TEST_F(EditorEdit, RotationTurnsCounterClockwiseWithTheDesignedSizes) {
   struct Case {
     int w, h;
     const char* angle;
@@ -174,7 +174,7 @@ TEST_F(Edit, RotationTurnsCounterClockwiseWithTheDesignedSizes) {
   }
 }
 
-TEST_F(Edit, RotationMovesThePixels) {
+TEST_F(EditorEdit, RotationMovesThePixels) {
   frmCl& f = withPicture(200, 100);
   f.mnuXz.raiseClick();
   f.txtCq.setText(QStringLiteral("90"));
@@ -196,7 +196,7 @@ TEST_F(Edit, RotationMovesThePixels) {
   EXPECT_EQ(f.tpkd, 1502);
 }
 
-TEST_F(Edit, FlipsMirrorAndTwoGiveThePictureBack) {
+TEST_F(EditorEdit, FlipsMirrorAndTwoGiveThePictureBack) {
   frmCl& f = withPicture(120, 80);
   const QImage before = f.picYu.backing().copy();
   const QString source = f.tpbt;
@@ -213,7 +213,7 @@ TEST_F(Edit, FlipsMirrorAndTwoGiveThePictureBack) {
   EXPECT_EQ(undoRows(), 4);
 }
 
-TEST_F(Edit, UndoWalksBackToNoPicture) {
+TEST_F(EditorEdit, UndoWalksBackToNoPicture) {
   frmCl& f = withPicture(300, 200);
   const QString source = f.tpbt;
   f.mnuFs.raiseClick();
@@ -253,7 +253,7 @@ TEST_F(Edit, UndoWalksBackToNoPicture) {
   EXPECT_EQ(file.readAll(), original);
 }
 
-TEST_F(Edit, UndoWithADialogOpenOnlyClosesIt) {
+TEST_F(EditorEdit, UndoWithADialogOpenOnlyClosesIt) {
   frmCl& f = withPicture(300, 200);
   f.mnuXz.raiseClick();
   f.mnuCx.raiseClick();
@@ -271,7 +271,7 @@ TEST_F(Edit, UndoWithADialogOpenOnlyClosesIt) {
   EXPECT_EQ(f.cxlb, QStringLiteral("w10102"));
 }
 
-TEST_F(Edit, MoreThanNinetyNineStepsKeepTheUndoConsistent) {
+TEST_F(EditorEdit, MoreThanNinetyNineStepsKeepTheUndoConsistent) {
   frmCl& f = withPicture(40, 30);
   for (int i = 0; i < 101; ++i) f.mnuFs.raiseClick();
   EXPECT_EQ(undoRows(), 99);

@@ -6,7 +6,7 @@
 
 namespace {
 
-class Save : public EditorTest {
+class EditorSave : public EditorTest {
  protected:
   frmCl& withFile(const QString& name, int w, int h) {
     frmCl& f = editor();
@@ -24,7 +24,7 @@ class Save : public EditorTest {
   }
 };
 
-TEST_F(Save, SaveWritesTheEditedPictureOverTheOpenedFile) {
+TEST_F(EditorSave, SaveWritesTheEditedPictureOverTheOpenedFile) {
   struct Case {
     const char* name;
     ui::Picture::Format format;
@@ -57,7 +57,7 @@ TEST_F(Save, SaveWritesTheEditedPictureOverTheOpenedFile) {
   }
 }
 
-TEST_F(Save, CancelledSaveChangesNothing) {
+TEST_F(EditorSave, CancelledSaveChangesNothing) {
   frmCl& f = withFile(QStringLiteral("a.jpg"), 100, 80);
   const QByteArray before = bytesOf(f.wjlj);
   zoom(f, QStringLiteral("2"));
@@ -68,7 +68,7 @@ TEST_F(Save, CancelledSaveChangesNothing) {
   EXPECT_TRUE(f.mnuBc.Enabled());
 }
 
-TEST_F(Save, SaveAsNamesTheFileByItsEnding) {
+TEST_F(EditorSave, SaveAsNamesTheFileByItsEnding) {
   struct Case {
     const char* typed;
     const char* written;
@@ -114,7 +114,7 @@ TEST_F(Save, SaveAsNamesTheFileByItsEnding) {
   EXPECT_EQ(dlg->lastMessage().title, QStringLiteral("图片处理另外保存"));
 }
 
-TEST_F(Save, AFailedSaveLeavesTheOpenedFileAndTheUndoSteps) {
+TEST_F(EditorSave, AFailedSaveLeavesTheOpenedFileAndTheUndoSteps) {
   frmCl& f = withFile(QStringLiteral("a.jpg"), 100, 80);
   const QByteArray before = bytesOf(f.wjlj);
   zoom(f, QStringLiteral("2"));

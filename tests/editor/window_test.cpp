@@ -261,6 +261,39 @@ TEST_F(EditorWindow, ReturnShowsANewMainWindowAndExitEndsTheProgram) {
   EXPECT_EQ(exits.back(), ui::ExitReason::End);
 }
 
+TEST_F(EditorWindow, TheMainWindowsCommandOpensTheEditorOnItsAlbum) {
+  frmTp& tp = ui::form<frmTp>();
+  tp.Show();
+  tp.mnuCl.raiseClick();
+  ui::flushUnloadedForms();
+  frmCl* f = ui::loadedForm<frmCl>();
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->Visible());
+  EXPECT_EQ(ui::loadedForm<frmTp>(), nullptr);
+  EXPECT_EQ(f->datBj.RecordSource(), QStringLiteral("SELECT * FROM [") + mekTp::dqbm + QStringLiteral("] ORDER BY [序号]"));
+  EXPECT_GT(f->datBj.Recordset().RecordCount(), 0);
+}
+
+TEST_F(EditorWindow, PanelsAreMovedByDroppingThemOnThePicture) {
+  frmCl& f = editor();
+  openFile(f, writeImage(QStringLiteral("a.jpg"), quadrants(300, 200)));
+  f.mnuSf.raiseClick();
+  f.picYu.raiseDragDrop(f.picCq, 500, 600);
+  EXPECT_EQ(f.picCq.Left(), 500);
+  EXPECT_EQ(f.picCq.Top(), 600);
+  f.picYu.raiseDragDrop(f.txtTs, 900, 900);  // other controls are not moved
+  EXPECT_NE(f.txtTs.Left(), 900);
+  f.mnuCx.raiseClick();
+  f.mnuAt.raiseClick();
+  f.optAn[2].setValue(true);
+  f.picYu.raiseDragDrop(f.picAn, 700, 800);
+  EXPECT_EQ(f.picAn.Left(), 700);
+  EXPECT_EQ(f.msgBm.Left(), 700 + 360);  // the grid goes with its panel
+  EXPECT_EQ(f.msgBm.Top(), 800 + 120);
+  f.picYu_DblClick();
+  EXPECT_TRUE(f.txtTs.Visible());
+}
+
 TEST_F(EditorWindow, HelpOpensTheHelpWindowAtTheEditorsSection) {
   frmCl& f = editor();
   f.mnuBz.raiseClick();
