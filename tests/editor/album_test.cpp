@@ -93,6 +93,31 @@ TEST_F(EditorAlbum, ThePickerShowsTheAlbumItsButtonsAndAPreview) {
   EXPECT_EQ(f.lblCl.Caption(), QStringLiteral("表名：风景 序号：4  编号： 图片规格：60 * 39"));
 }
 
+TEST_F(EditorAlbum, AlbumsWithoutButtonsOrRowsKeepWhatTheyCannotReplace) {
+  addAlbum(QStringLiteral("tc02"), QStringLiteral("人物"), {{quadrants(60, 40), QStringLiteral("9")}});
+  addAlbum(QStringLiteral("tc03"), QStringLiteral("空"), {});
+  frmCl& f = picker();
+  ASSERT_EQ(f.cboBm.ListCount(), 3);
+  const int buttons = f.cmdBh.Count();
+  // tc03 has no rows: the buttons of tc01 stay and "确 定" takes nothing
+  f.cboBm.setListIndex(2);
+  EXPECT_EQ(f.datBj.Recordset().RecordCount(), 0);
+  EXPECT_EQ(f.cmdBh.Count(), buttons);
+  f.cmdQd_Click();
+  EXPECT_EQ(f.czzt, QStringLiteral("00"));
+  EXPECT_TRUE(dlg->messages().empty());
+  // tc02 is shown by no button row
+  f.cboBm.setListIndex(1);
+  EXPECT_TRUE(f.img0.Visible());
+  EXPECT_FALSE(f.txtB0.Visible());
+  EXPECT_EQ(f.lbl1.Caption(), QStringLiteral("按编号筛选"));
+  EXPECT_EQ(f.cmdBh.Count(), 1);
+  EXPECT_FALSE(f.cmdBh[0].Visible());
+  f.cmdQd.raiseClick();
+  EXPECT_EQ(f.czzt, QStringLiteral("k1"));
+  EXPECT_TRUE(f.Caption().startsWith(QStringLiteral("[从图册读出] 图册名：tc02 序号：1 编号：9")));
+}
+
 TEST_F(EditorAlbum, CodeButtonsFilterWithTheCodeAsAValue) {
   frmCl& f = picker();
   struct Case {

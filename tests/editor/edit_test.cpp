@@ -143,6 +143,25 @@ TEST_F(EditorEdit, SelectionBorderContrastsWithThePixelPressed) {
   }
 }
 
+TEST_F(EditorEdit, DraggingPastTheVisiblePartScrolls) {
+  frmCl& f = withPicture(1500, 1000);  // larger than the screen both ways
+  ASSERT_TRUE(f.vsc1.Visible());
+  ASSERT_TRUE(f.hsc1.Visible());
+  f.mnuCj.raiseClick();
+  f.picYu.raiseMouse(f.picYu.MouseDown, 1, 0, 300, 300);
+  f.picYu.raiseMouse(f.picYu.MouseMove, 1, 0, 600, float(f.xsgd + 10));
+  EXPECT_EQ(f.vsc1.Value(), 200);
+  EXPECT_EQ(f.hsc1.Value(), 0);
+  EXPECT_EQ(f.picYu.Top(), -200);
+  f.picYu.raiseMouse(f.picYu.MouseMove, 1, 0, float(f.xskd + 10), float(f.xsgd + 20));
+  EXPECT_EQ(f.vsc1.Value(), 400);
+  EXPECT_EQ(f.hsc1.Value(), 200);
+  EXPECT_EQ(f.picYu.Left(), -200);
+  f.picYu.raiseMouse(f.picYu.MouseUp, 1, 0, float(f.xskd + 10), float(f.xsgd + 20));
+  EXPECT_EQ(f.xkk, f.xskd + 10 - 300);
+  EXPECT_FALSE(f.tdbz);
+}
+
 TEST_F(EditorEdit, RotationTurnsCounterClockwiseWithTheDesignedSizes) {
   struct Case {
     int w, h;
