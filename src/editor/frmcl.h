@@ -154,6 +154,10 @@ class frmCl : public ui::Form {
   // very row, whatever the picker's data control shows by then.
   dao::Recordset bjjl;
   QByteArray bjsq;
+  // The picker's album recordset while the button-picture steps have the
+  // data control on the button table.
+  dao::Recordset albumRs;
+  QString albumSource;
 
   // ---- procedures
   void pmsz();
@@ -237,4 +241,7 @@ class frmCl : public ui::Form {
   // in "jpg"; the target is replaced only once the new file is complete.
   void writePictureFile(const QString& target);
   QString nextStepId() const;
+  bool onButtonTable() const;
+  // Gives the picker's data control its album back after the button steps.
+  void albumBinding();
 };

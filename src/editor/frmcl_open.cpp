@@ -105,7 +105,20 @@ void frmCl::xstp() {
 
 // ---- the album picker -------------------------------------------------------------
 
+bool frmCl::onButtonTable() const { return datBj.RecordSource() == QStringLiteral("SELECT * FROM tcan ORDER BY [序号]"); }
+
+void frmCl::albumBinding() {
+  if (!onButtonTable() || albumRs.IsNothing()) return;
+  datBj.setRecordSource(albumSource);
+  datBj.Recordset() = albumRs;
+  albumRs = dao::Recordset();
+  msgBm.setFormatString(QStringLiteral(
+      "序号|编号|^  大  小  |^  规  格  |^    日      期    |^    备        注    "));
+  msgBm.refreshFromData();
+}
+
 void frmCl::mnuCs_Click() {
+  albumBinding();
   const int32_t SW = int32_t(ui::Screen::Width()), SH = int32_t(ui::Screen::Height());
   ui::ResumeNext([&] { Move((SW - 9600) / 2, (SH - 7200) / 2, 9600, 7200); });
   const int32_t T = gjtg == 0 ? 200 : 60 + gjtg;
@@ -271,6 +284,8 @@ void frmCl::cmdQx_Click() {
 void frmCl::tpqh(const QString& direction) {
   mnuSy.setEnabled(true);
   mnuXy.setEnabled(true);
+  // The steps go through the album, also after the button steps.
+  albumBinding();
   dao::Recordset& rs = datBj.Recordset();
   if (rs.IsNothing() || rs.RecordCount() == 0) return;
   if (direction == QStringLiteral("t")) {

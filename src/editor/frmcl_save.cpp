@@ -340,6 +340,10 @@ void frmCl::optAn_Click(int Index) {
   if (Index == 2) {
     czzt = QStringLiteral("a4");
     gridInButtonPanel = true;
+    if (!onButtonTable()) {
+      albumRs = datBj.Recordset();
+      albumSource = datBj.RecordSource();
+    }
     datBj.setDatabaseName(osx::programFile(qvdata::kDatabaseFile));
     datBj.setRecordSource(QStringLiteral("SELECT * FROM tcan ORDER BY [序号]"));
     datBj.Refresh();
@@ -394,7 +398,7 @@ void frmCl::cmdCk_Click() {
     return;
   }
   // Only a row of the button table chosen in the panel's grid receives it.
-  if (!gridInButtonPanel || !datBj.RecordSource().contains(QStringLiteral("FROM tcan"))) return;
+  if (!gridInButtonPanel || !onButtonTable()) return;
   if (ui::MsgBox(QStringLiteral("要将选择的“按钮用图片”") + optAn[2].Caption() +
                      QStringLiteral("吗？\n\n如果“是”，请按“确定”；否则按“取消”。"),
                  ui::vbOKCancel | ui::vbQuestion, QStringLiteral("操作提示")) != ui::vbOK)

@@ -252,6 +252,26 @@ TEST_F(EditorAlbum, SaveAfterTheButtonStepsStillWritesTheAlbumRow) {
   EXPECT_EQ(fieldBytes(after), firstButton);
 }
 
+TEST_F(EditorAlbum, AfterTheButtonStepsNavigationAndThePickerUseTheAlbumAgain) {
+  frmCl& f = picker();
+  f.cmdQd.raiseClick();
+  f.mnuAt.raiseClick();
+  dlg->answerMsgBox(ui::vbCancel);
+  f.optAn[0].setValue(true);
+  f.optAn[2].setValue(true);
+  EXPECT_EQ(f.datBj.Recordset().RecordCount(), 8);  // the button rows
+  f.mnuCx.raiseClick();
+  f.mnuXy.raiseClick();
+  EXPECT_EQ(f.Caption(), QStringLiteral("[从图册读出] 图册名：tc01 序号：2 编号：12 大小：1.5 规格：200 * 100"));
+  EXPECT_EQ(f.datBj.Recordset().RecordCount(), 4);
+  f.mnuAt.raiseClick();
+  f.optAn[2].setValue(false);
+  f.optAn[2].setValue(true);
+  f.mnuCs.raiseClick();
+  EXPECT_EQ(f.msgBm.Rows(), 5);
+  EXPECT_EQ(f.msgBm.TextMatrix(0, 2), QStringLiteral("  大  小  "));
+}
+
 TEST_F(EditorAlbum, AFailedSaveKeepsTheRowsPicture) {
   frmCl& f = picker();
   f.cmdQd.raiseClick();
