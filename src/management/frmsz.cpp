@@ -151,7 +151,88 @@ void frmSz::layoutPage0() {
 void frmSz::layoutPage1() {
   picMl.Move(150, 720, 4935, 5720);
   picMl.setVisible(false);
-  lbl(lbl11, 150, 150, 3000, 180, QString());
+  picMl.setBackColor(kGrey);
+  drv1.Move(400, 90, 2535, 300);
+  dir1.Move(405, 420, 2535, 2190);
+  fil1.Move(405, 3390, 2565, 1710);
+  fil1.setMultiSelect(2);
+  fil1.setPattern(QStringLiteral("*.jpg;*.bmp"));
+  fraLy.Move(3030, 120, 1755, 675);
+  fraLy.setCaption(QStringLiteral("图片来源"));
+  fraLy.setEnabled(false);
+  optYl.Design(0).Move(30, 300, 820, 240);
+  optYl[0].setCaption(QStringLiteral("从文件"));
+  optYl.Design(1).Move(870, 300, 820, 240);
+  optYl[1].setCaption(QStringLiteral("数据库"));
+  fraFs.Move(3030, 900, 1755, 675);
+  fraFs.setCaption(QStringLiteral("添加方式"));
+  fraFs.setEnabled(false);
+  optCz.Design(0).Move(90, 300, 800, 240);
+  optCz[0].setCaption(QStringLiteral("替换"));
+  optCz.Design(1).Move(930, 270, 800, 240);
+  optCz[1].setCaption(QStringLiteral("追加"));
+  box(txtMl, 400, 5145, 3495, 450, kBlue, false);
+  txtMl.setMultiLine(true);
+  lbl(lblGy, 390, 3060, 2700, 180, QStringLiteral("该文件夹（目录）共有图片    张"));
+  lblGy.setForeColor(0x800000);
+  lblGy.setVisible(false);
+  lstSb.Move(405, 3630, 1755, 1860);
+  lstSb.setVisible(false);
+  lbl(lbl10, 510, 3360, 1440, 180, QStringLiteral("请选择目标数据表"));
+  lbl10.setVisible(false);
+  lbl(lbl7, 120, 4200, 4740, 210, QStringLiteral("操作提示：在目录列表框中要双击鼠标才能选中"));
+  lbl7.setFontBold(true);
+  lbl(lbl11, 3030, 1770, 1845, 180, QString());
+  lbl(lbl12, 3030, 2010, 1845, 360, QString());
+  lbl12.setWordWrap(true);
+  lbl(lbl13, 3030, 2430, 1845, 180, QString());
+  lbl(lbl14, 3030, 2670, 1845, 180, QString());
+  lbl(lblB0, 0, 3270, 75, 2475, QString());
+  lblB0.setBackColor(0x800080);
+  lblB0.setVisible(false);
+  lblB1.Design(0).Move(60, 3270, 255, 2445);
+  lblB1[0].setCaption(QStringLiteral("      请设置数据表"));
+  lblB1[0].setBackColor(0x800080);
+  lblB1[0].setForeColor(0xFFFFFF);
+  lblB1[0].setWordWrap(true);
+  lblB1[0].setVisible(false);
+  lblB1.Design(1).Move(60, 0, 255, 3255);
+  lblB1[1].setCaption(QStringLiteral("      请选择确定图片保存路径"));
+  lblB1[1].setBackColor(0x008000);
+  lblB1[1].setForeColor(0xFFFFFF);
+  lblB1[1].setWordWrap(true);
+  lbl(lbl8, 2250, 3300, 1800, 180, QStringLiteral("请确定对应字段"));
+  lbl8.setVisible(false);
+  lbl(lbl9, 2250, 3540, 1800, 180, QStringLiteral("目标表字段 源表字段"));
+  lbl9.setVisible(false);
+  lblMb.Design(0).Move(2250, 3810, 900, 180);
+  lblMb[0].setCaption(QStringLiteral("源表字段"));
+  lblMb[0].setForeColor(0xC00000);
+  lblMb[0].setVisible(false);
+  txtYb.Design(0).Move(3180, 3750, 705, 270);
+  txtYb[0].setVisible(false);
+  lstDy.Move(3180, 4020, 705, 960);
+  lstDy.setBackColor(0x80FF80);
+  lstDy.setVisible(false);
+  chkZd.Move(3840, 3360, 1035, 180);
+  chkZd.setCaption(QStringLiteral("自动补足"));
+  chkZd.setValue(1);
+  chkZd.setVisible(false);
+  btn(cmdQx, 3960, 3885, 885, 345, QStringLiteral("选择全部"), false);
+  cmdQx.setVisible(false);
+  btn(cmdLr, 3960, 4340, 885, 345, QStringLiteral("录入图册"), false);
+  cmdLr.setVisible(false);
+  btn(cmdQ1, 3960, 5250, 885, 345, QStringLiteral("撤 消"));
+  cmdQ1.setVisible(false);
+  btn(cmdMj, 3720, 150, 1100, 345, QStringLiteral("新建文件夹"), false);
+  btn(cmdMs, 3720, 600, 1100, 345, QStringLiteral("删除文件夹"), false);
+  btn(cmdMq, 3720, 1800, 1100, 345, QStringLiteral("确 定"), false);
+  btn(cmdMx, 3720, 2250, 1100, 345, QStringLiteral("取 消"));
+  for (ui::CommandButton* b : {&cmdMj, &cmdMs, &cmdMq, &cmdMx}) b->setVisible(false);
+  lbl(lblJm, 405, 2650, 1600, 180, QStringLiteral("新建文件夹名称："));
+  lblJm.setVisible(false);
+  box(txtJm, 2000, 2600, 1600, 270, kBlue, false);
+  txtJm.setVisible(false);
   lbl(lblMk, 5250, 750, 2790, 210, QStringLiteral("目 标 数 据 库 表"));
   lbl(lblXc, 5335, 1050, 900, 180, QStringLiteral("选择图册："));
   cboBm.Move(6250, 990, 1500, 300);
@@ -368,6 +449,22 @@ void frmSz::wire() {
   UI_EVENT(lstBh, DblClick);
   UI_EVENT(lstBh, MouseMove);
   UI_EVENT(txtXh, LostFocus);
+  // page 1
+  UI_EVENT(optYl, Click);
+  UI_EVENT(optCz, Click);
+  UI_EVENT(drv1, Change);
+  UI_EVENT(dir1, Change);
+  UI_EVENT(dir1, Click);
+  UI_EVENT(fil1, PathChange);
+  UI_EVENT(fil1, Click);
+  UI_EVENT(txtMl, Change);
+  UI_EVENT(cmdLr, Click);
+  UI_EVENT(cmdQx, Click);
+  UI_EVENT(cmdQ1, Click);
+  UI_EVENT(lstSb, Click);
+  UI_EVENT(lstDy, Click);
+  UI_EVENT(txtYb, GotFocus);
+  UI_EVENT(txtYb, Change);
 }
 
 // ---- load ---------------------------------------------------------------------
@@ -446,6 +543,7 @@ void frmSz::cboBm_Click() {
       lbl11.setCaption(QStringLiteral("目标表：") + mbbm);
       lblJl.setCaption(QStringLiteral("表 [") + text + QStringLiteral("] 共有记录：") + QString::number(count) +
                        QStringLiteral(" 条"));
+      fraLy.setEnabled(!demo);
       if (demo)
         ui::MsgBox(QStringLiteral("该表只做演示用，不能录入或编辑！"), ui::vbExclamation | ui::vbOKOnly,
                    QStringLiteral("操作提示"));
@@ -528,4 +626,4 @@ void frmSz::cmdCg_Click() {
 
 void frmSz::fraAs_Click() { lstBh.setVisible(false); }
 
-void frmSz::picMl_MouseDown(int, int, float, float) {}
+void frmSz::picMl_MouseDown(int, int, float, float) { lstDy.setVisible(false); }

@@ -102,7 +102,40 @@ class frmSz : public ui::Form {
   ui::ControlArray<ui::Label> lblBx{sstFz.page(1)};  // 0 on page 3, 1 on page 1
   ui::ControlArray<ui::CommandButton> cmdBh{sstFz.page(1)};
   ui::TextBox txtB0{sstFz.page(1)};
+  // the input and folder panel
+  ui::DriveListBox drv1{&picMl};
+  ui::DirListBox dir1{&picMl};
+  ui::FileListBox fil1{&picMl};
+  ui::Frame fraLy{&picMl};
+  ui::ControlArray<ui::OptionButton> optYl{&fraLy};
+  ui::Frame fraFs{&picMl};
+  ui::ControlArray<ui::OptionButton> optCz{&fraFs};
+  ui::TextBox txtMl{&picMl};
+  ui::Label lblGy{&picMl};
+  ui::ListBox lstSb{&picMl};
+  ui::Label lbl10{&picMl};
+  ui::Label lbl7{&picMl};
   ui::Label lbl11{&picMl};
+  ui::Label lbl12{&picMl};
+  ui::Label lbl13{&picMl};
+  ui::Label lbl14{&picMl};
+  ui::Label lblB0{&picMl};
+  ui::ControlArray<ui::Label> lblB1{&picMl};
+  ui::Label lbl8{&picMl};
+  ui::Label lbl9{&picMl};
+  ui::ControlArray<ui::Label> lblMb{&picMl};
+  ui::ControlArray<ui::TextBox> txtYb{&picMl};
+  ui::ListBox lstDy{&picMl};
+  ui::CheckBox chkZd{&picMl};
+  ui::CommandButton cmdQx{&picMl};
+  ui::CommandButton cmdLr{&picMl};
+  ui::CommandButton cmdQ1{&picMl};
+  ui::CommandButton cmdMj{&picMl};
+  ui::CommandButton cmdMs{&picMl};
+  ui::CommandButton cmdMq{&picMl};
+  ui::CommandButton cmdMx{&picMl};
+  ui::Label lblJm{&picMl};
+  ui::TextBox txtJm{&picMl};
 
   // page 2 图册编辑
   ui::Frame Frame8{sstFz.page(2)};
@@ -258,6 +291,37 @@ class frmSz : public ui::Form {
   // when it does not end so); returns false when no file was made.
   static bool dctb(const dao::Recordset& rs, QString& name);
 
+  // ---- page 1: picture input (frmsz_input.cpp)
+  QString syzd;                 // index field of the other database's table
+  QString dyzd[11][2];          // field mapping: (target field, source field)
+  int16_t dyxh = -1;            // mapping row with the focus; then the mapped count
+  bool dywc = false;            // the mapping is finished
+  void optYl_Click(int Index);
+  void optCz_Click(int Index);
+  void drv1_Change();
+  void dir1_Change();
+  void dir1_Click();
+  void fil1_PathChange();
+  void fil1_Click();
+  void txtMl_Change();
+  void cmdLr_Click();
+  void cmdQx_Click();
+  void cmdQ1_Click();
+  void lstSb_Click();
+  void lstDy_Click();
+  void txtYb_GotFocus(int Index);
+  void txtYb_Change(int Index);
+  void mlcl();
+  void cxdy();
+  void lrtc();
+  int wjlr();
+  int sklr();
+  // The part of a file name before its first "." reads as a number.
+  static bool zhjy(const QString& name);
+  // The next picture number of a table: one above its highest (1 when empty).
+  static int nextNumber(dao::Recordset& rs);
+  QString joinPath(const QString& name) const;
+
   // ---- page 2: record list and editor (frmsz_edit.cpp)
   void msgBm_Click();
   void datBj_Reposition();
@@ -268,7 +332,6 @@ class frmSz : public ui::Form {
   void cmdQd_Click();
   void cmdSc_Click();
   void cmdBh_Click(int Index);
-  void lblBxAndCounts(const QString& code);
   void cmdBh_MouseMove(int Index, int Button, int Shift, float X, float Y);
   void lstBh_DblClick();
   void txtXh_LostFocus();

@@ -42,13 +42,34 @@ void frmSz::msgBm_Click() {
     return;
   }
   const QString first = msgBm.TextMatrix(row, 0);
-  ui::ResumeNext([&] {
-    datBj.Recordset().MoveFirst();
-    datBj.Recordset().FindFirst(QStringLiteral(" 序号 = ?"), {rt::Variant(rt::Val(first))});
-  });
+  if (sstFz.Tab() == 1 && lstSu.Visible()) {
+    // Another database's table: its rows stand in the grid in the recordset's order.
+    ui::ResumeNext([&] { datBj.Recordset().SetAbsolutePosition(row - 1); });
+  } else {
+    ui::ResumeNext([&] {
+      datBj.Recordset().MoveFirst();
+      datBj.Recordset().FindFirst(QStringLiteral(" 序号 = ?"), {rt::Variant(rt::Val(first))});
+    });
+  }
   const bool demo = cboBm.Text().left(4) == qvdata::kDemoAlbum;
   switch (sstFz.Tab()) {
     case 1:
+      if (lstSu.Visible()) {
+        QString v;
+        ui::ResumeNext([&] { v = text(datBj.Recordset()(syzd).Value()); });
+        for (int i = 0; i < lstSu.ListCount(); ++i) {
+          if (lstSu.List(i) == v) {
+            ui::MsgBox(QStringLiteral("选择的记录重复！"), ui::vbInformation | ui::vbOKOnly, kTitle);
+            msgBm.setMousePointer(0);
+            return;
+          }
+        }
+        lstSu.AddItem(v);
+        tsnr = QStringLiteral("操作提示：要转录的记录选择完成后，请按“录入图册”按钮开始转录。");
+        lblTs.setCaption(tsnr);
+        czbz = 6;
+        cmdLr.setEnabled(lstSu.ListCount() > 0);
+      }
       if (!fraCk.Visible()) {
         cmdCk[0].setEnabled(true);
         cmdCk[1].setEnabled(true);

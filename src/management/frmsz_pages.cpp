@@ -27,7 +27,11 @@ void frmSz::sstFz_Click(int) {
   ui::ResumeNext([&] { ycbh(); });
   lbl1.setVisible(true);
   ybc = true;
-  if (picMl.Visible()) picMl.setVisible(false);
+  if (picMl.Visible()) {
+    picMl.setVisible(false);
+    ui::ResumeNext([&] { xzfy(); });
+    czbz = 3;
+  }
   if (fraCk.Visible()) ui::ResumeNext([&] { cmdCg_Click(); });
   if (cboBm.Text().isEmpty()) ui::ResumeNext([&] { msgBm.Clear(); });
 
@@ -118,10 +122,14 @@ void frmSz::showPage0() {
 }
 
 void frmSz::showPage1() {
-  dqml = osx::CurDir();
+  ui::ResumeNext([&] { mlcl(); });
+  dqml = dir1.Path();
   lbl11.setCaption(QString());
   czts(1);
+  cmdQ1.setLeft(3960);
   cmdCk[0].setTop(990);
+  picMl.Move(150, 750);
+  picMl.setVisible(true);
   lblJl.setCaption(cboBm.ListCount() == 0 ? QStringLiteral("请先在中“图册设置”建立图册")
                                           : QStringLiteral("请先在上边选择接受图片的图册"));
   shpWk.setBorderColor(rgb(255, 0, 0));

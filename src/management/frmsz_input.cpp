@@ -1,0 +1,938 @@
+// Page 1 图片录入: the input panel (source, add mode, folder and file lists),
+// the table choice and field mapping for another database, and the input run
+// from picture files or from another database's table.
+#include "management/frmsz.h"
+
+#include "data/tables.h"
+#include "platform/os/os.h"
+#include "platform/runtime/basic.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/format.h"
+#include "platform/ui/errors.h"
+#include "viewer/mektp.h"
+
+#include <QDate>
+
+namespace {
+
+const QString kTitle = QStringLiteral("操作提示");
+const QString kLf2 = QStringLiteral("\n\n");
+
+QString text(const rt::Variant& v) { return v.isNull() ? QString() : v.toString(); }
+
+// A size in KB with three decimals, as stored in 大小.
+rt::Variant kilobytes(qint64 bytes) {
+  return rt::Variant(rt::Val(rt::Format(rt::Variant(double(bytes) / 1000.0), QStringLiteral("#,##0.000"))
+                                 .remove(QLatin1Char(','))));
+}
+
+}  // namespace
+
+QString frmSz::joinPath(const QString& name) const {
+  return dqml.endsWith(QLatin1Char('/')) ? dqml + name : dqml + QLatin1Char('/') + name;
+}
+
+bool frmSz::zhjy(const QString& name) {
+  const int p = name.indexOf(QLatin1Char('.'));
+  if (p <= 0) return false;
+  bool ok = false;
+  name.left(p).trimmed().toDouble(&ok);
+  return ok;
+}
+
+int frmSz::nextNumber(dao::Recordset& rs) {
+  // One above the highest number: after a renumbering by date the last row
+  // of the table is not the highest, and its number + 1 would repeat one.
+  double top = 0;
+  if (rs.RecordCount() == 0) return 1;
+  rs.MoveFirst();
+  while (!rs.EOF()) {
+    const rt::Variant v = rs(qvdata::album::kNumber).Value();
+    if (!v.isNull()) top = std::max(top, v.toDouble());
+    rs.MoveNext();
+  }
+  return int(top) + 1;
+}
+
+// ---- the panel ---------------------------------------------------------------------
+
+void frmSz::mlcl() {
+  const int page = sstFz.Tab();
+  const bool files = page == 1 && optYl[0].Value();
+  const bool folder = page == 3 && optMb[0].Value();
+  for (ui::Label* l : {&lbl3, &lbl6, &lblLj, &lbl12, &lbl13, &lbl14}) l->setCaption(QString());
+  for (ui::Control* c : {static_cast<ui::Control*>(&lbl11), static_cast<ui::Control*>(&lbl12),
+                         static_cast<ui::Control*>(&lbl13), static_cast<ui::Control*>(&lbl14),
+                         static_cast<ui::Control*>(&fraLy), static_cast<ui::Control*>(&fraFs)})
+    c->setVisible(page == 1);
+  cmdMj.setVisible(folder);
+  cmdMs.setVisible(folder);
+  dir1.Move(405, 420, 2535, files ? 2610 : 2190);
+  txtMl.setVisible(files || folder);
+  if (page == 1)
+    txtMl.Move(400, 5145, 3495);
+  else
+    txtMl.Move(400, 2650, 4410);
+  if (files)
+    fil1.Move(405, 3390, 2565, 1710);
+  else
+    fil1.Move(405, 2650, 2565, 450);
+  fil1.setVisible(!folder);
+  fil1.setEnabled(page != 1);
+  fil1.setPattern(files || folder ? QStringLiteral("*.jpg;*.bmp") : QStringLiteral("*.mdb"));
+  for (int i = 0; i < fil1.ListCount(); ++i)
+    if (fil1.Selected(i)) fil1.setSelected(i, false);
+  lblB0.setVisible(files);
+  lblB1[0].setVisible(files);
+  lbl7.setVisible(page == 3);
+  lblB1[1].setCaption(QStringLiteral("      请选择确定图片") +
+                      (page == 1 ? QStringLiteral("来源路径") : QStringLiteral("保存路径")));
+  if (page == 1)
+    lblB1[0].setCaption(optYl[0].Value() ? QStringLiteral("        请选择文件") : QStringLiteral("      请设置来源数据表"));
+  else
+    lblB1[0].setCaption(QStringLiteral("      请设置目标数据表"));
+  cmdMq.setVisible(folder);
+  cmdMx.setVisible(folder);
+  cxdy();
+  lstSb.setVisible(false);
+  lbl10.setVisible(false);
+  for (ui::Control* c : {static_cast<ui::Control*>(&chkZd), static_cast<ui::Control*>(&cmdQx),
+                         static_cast<ui::Control*>(&cmdLr), static_cast<ui::Control*>(&cmdCk[1])})
+    c->setVisible(files);
+  cmdQ1.setVisible(page == 1);
+  txtMl.setText(QString());
+  cmdQx.setCaption(files || folder ? QStringLiteral("选择全部") : QStringLiteral("全部对应"));
+  cmdLr.setCaption(files || folder ? QStringLiteral("录入图册") : QStringLiteral("对应完成"));
+  cmdQx.setEnabled(false);
+  cmdLr.setEnabled(false);
+}
+
+void frmSz::cxdy() {
+  for (int i = 0; i <= 20; ++i) {
+    if (!lblMb.exists(i)) continue;
+    lblMb[i].setVisible(false);
+    if (i > 0) {
+      ui::ResumeNext([&] { lblMb.Unload(i); });
+      ui::ResumeNext([&] { txtYb.Unload(i); });
+    }
+  }
+  txtYb[0].setText(QString());
+  txtYb[0].setForeColor(0);
+  txtYb[0].setVisible(false);
+  lbl8.setVisible(false);
+  lbl9.setVisible(false);
+}
+
+void frmSz::txtMl_Change() {
+  const bool has = !txtMl.Text().isEmpty();
+  if (has && optYl[0].Value() && !fraCk.Visible()) {
+    cmdMj.setEnabled(true);
+    cmdMs.setEnabled(true);
+  }
+  cmdMq.setEnabled(has);
+  if (has) czbz = 3;
+}
+
+void frmSz::optYl_Click(int) {
+  mlcl();
+  fil1.setPattern(optYl[0].Value() ? QStringLiteral("*.jpg;*.bmp") : QStringLiteral("*.mdb"));
+  cmdQx.setEnabled(false);
+  dir1.setEnabled(true);
+  drv1.setEnabled(true);
+  fil1.setEnabled((optYl[0].Value() || optYl[1].Value()) && (optCz[0].Value() || optCz[1].Value()));
+  fraFs.setEnabled(true);
+  cmdQ1.setEnabled(true);
+  if (optYl[1].Value()) lblGy.setVisible(false);
+  czbz = optYl[1].Value() ? 1 : 11;
+}
+
+void frmSz::optCz_Click(int) {
+  fil1.setEnabled((optYl[0].Value() || optYl[1].Value()) && (optCz[0].Value() || optCz[1].Value()));
+  for (int i = 0; i < fil1.ListCount(); ++i)
+    if (fil1.Selected(i)) fil1.setSelected(i, false);
+  xzsl = 0;
+  txtMl.setText(QString());
+  cmdLr.setEnabled(false);
+  cmdQx.setEnabled(optYl[0].Value() && fil1.ListCount() > 0);
+  if (optYl[0].Value() && optCz[0].Value()) {
+    for (int i = 0; i < fil1.ListCount(); ++i) {
+      if (!zhjy(fil1.List(i))) {
+        cmdQx.setEnabled(false);
+        break;
+      }
+    }
+  }
+  czbz = optYl[1].Value() ? 2 : 12;
+  czts(11);
+}
+
+void frmSz::drv1_Change() {
+  if (sstFz.Tab() == 1) cmdQx.setEnabled(optYl[0].Value());
+  ui::ResumeNext([&] {
+    dir1.setPath(drv1.Drive());
+    fil1.setPath(dir1.Path());
+    dqml = fil1.Path();
+  });
+}
+
+void frmSz::dir1_Change() {
+  ui::ResumeNext([&] { fil1.setPath(dir1.Path()); });
+  if (sstFz.Tab() == 3)
+    fil1.setEnabled(true);
+  else
+    fil1.setEnabled((optYl[0].Value() || optYl[1].Value()) && (optCz[0].Value() || optCz[1].Value()));
+  dqml = dir1.Path();
+  lstSb.Clear();
+  if (sstFz.Tab() == 1) {
+    fil1.setPattern(optYl[0].Value() ? QStringLiteral("*.jpg;*.bmp") : QStringLiteral("*.mdb"));
+    tpwj.clear();
+    txtMl.setText(QString());
+    ui::ResumeNext([&] { optCz_Click(optCz[0].Value() ? 0 : 1); });
+  } else if (sstFz.Tab() == 3) {
+    fil1.setPattern(optMb[0].Value() ? QStringLiteral("*.jpg;*.bmp") : QStringLiteral("*.mdb"));
+    txtMl.setText(dir1.Path());
+    cmdMj.setCaption(QStringLiteral("新建文件夹"));
+    txtJm.setText(QString());
+    txtJm.setVisible(false);
+    lblJm.setVisible(false);
+  }
+}
+
+void frmSz::dir1_Click() {
+  if (sstFz.Tab() == 3)
+    fil1.setEnabled(true);
+  else
+    fil1.setEnabled((optYl[0].Value() || optYl[1].Value()) && (optCz[0].Value() || optCz[1].Value()));
+  fil1.setPath(dir1.Path());
+  dqml = dir1.Path();
+  if (sstFz.Tab() == 1) {
+    fil1.setPattern(optYl[0].Value() ? QStringLiteral("*.jpg;*.bmp") : QStringLiteral("*.mdb"));
+    lstBh.Clear();
+    lstBh.setVisible(false);
+  } else if (sstFz.Tab() == 3) {
+    fil1.setPattern(optMb[0].Value() ? QStringLiteral("*.jpg;*.bmp") : QStringLiteral("*.mdb"));
+    txtMl.setText(dir1.Path());
+  }
+}
+
+void frmSz::fil1_PathChange() {
+  ui::ResumeNext([&] { drv1.setDrive(fil1.Path()); });
+  ui::ResumeNext([&] { dir1.setPath(fil1.Path()); });
+  if (fil1.Enabled() && fil1.ListCount() > 1) {
+    cmdQ1.setEnabled(true);
+    cmdQx.setEnabled(true);
+  }
+  if (optYl[0].Value() && fil1.ListCount() > 0) {
+    lblGy.setCaption(QStringLiteral("该文件夹（目录）共有图片") + QString::number(fil1.ListCount()) + QStringLiteral("张"));
+    lblGy.setVisible(true);
+  } else {
+    lblGy.setVisible(false);
+  }
+  if (sstFz.Tab() == 1 && (optCz[0].Value() || optCz[1].Value())) optCz_Click(optCz[0].Value() ? 0 : 1);
+}
+
+void frmSz::fil1_Click() {
+  const int page = sstFz.Tab();
+  QString current;
+  ui::ResumeNext([&] { current = fil1.List(fil1.ListIndex()); });
+  if (!current.isEmpty()) tpwj = joinPath(current);
+  xzsl = 0;
+  QString list;
+  for (int i = 0; i < fil1.ListCount(); ++i) {
+    if (!fil1.Selected(i)) continue;
+    if (!list.isEmpty()) list += QLatin1Char(';');
+    list += fil1.List(i);
+    ++xzsl;
+  }
+  if (!txtMl.Enabled()) return;
+  if (xzsl == 0) {
+    txtMl.setText(QString());
+  } else {
+    const QString shown = wzcd(list) > 66 ? list.left(33) + QStringLiteral("...\n") + list.right(30) : list;
+    txtMl.setText(shown + (xzsl == 1 ? QString() : QStringLiteral("等共") + QString::number(xzsl) + QStringLiteral("条")));
+  }
+  if (page == 1 && optYl[0].Value()) {
+    if (optCz[0].Value() && !current.isEmpty() && !zhjy(current) && fil1.Selected(fil1.ListIndex())) {
+      fil1.setSelected(fil1.ListIndex(), false);
+      if (!txtMl.Text().isEmpty()) {
+        ui::MsgBox(QStringLiteral("文件名不能转换为序号，无法替换！"), ui::vbInformation | ui::vbOKOnly, kTitle);
+        txtMl.setText(QString());
+      }
+      return;
+    }
+    tsnr = QStringLiteral("操作提示：共选中：") + QString::number(xzsl) +
+           QStringLiteral("条，按《录入图册》录入，按《取消》返回前步，按Ctrl可再重复选择。");
+    lblTs.setCaption(tsnr);
+    if (!tpwj.isEmpty()) {
+      tply = QStringLiteral("w");
+      ui::ResumeNext([&] { chkCk_Click(); });
+    }
+    ybc = false;
+    czbz = 13;
+    cmdLr.setEnabled(xzsl > 0);
+    cmdCk[1].setEnabled(xzsl == 1);
+    return;
+  }
+  if ((page == 1 && optYl[1].Value()) || (page == 3 && optMb[1].Value())) {
+    if (current.isEmpty()) return;
+    czts(3);
+    ybc = false;
+    dyxh = -1;
+    syzd.clear();
+    dqml = fil1.Path();
+    const QString chosen = joinPath(current);
+    if (page == 3) {
+      mklj = chosen;
+      lbl6.setCaption(QStringLiteral("目标库：") + mklj);
+      yklj = osx::programFile(qvdata::kDatabaseFile);
+    } else {
+      yklj = chosen;
+      lbl12.setCaption(QStringLiteral("源库：") + yklj);
+      mklj = osx::programFile(qvdata::kDatabaseFile);
+    }
+    lstSb.Clear();
+    wbk = dao::Database();
+    // A file that is no database lists no tables.
+    ui::ResumeNext([&] { wbk = dao::OpenDatabase(chosen); });
+    lblB0.setVisible(true);
+    lblB1[0].setVisible(true);
+    lbl7.setVisible(false);
+    lbl10.setCaption(page == 3 ? QStringLiteral("请选择目标数据表") : QStringLiteral("请选择来源数据表"));
+    lbl10.setVisible(true);
+    if (!wbk.IsNothing()) {
+      ui::ResumeNext([&] {
+        for (const dao::TableDef& t : wbk.TableDefs())
+          if (t.Name().left(4) != QStringLiteral("MSys")) lstSb.AddItem(t.Name());
+      });
+    }
+    lstSb.setVisible(true);
+    lblLj.setCaption(QString());
+    lbl3.setCaption(QString());
+    if (xzsl > 1) {
+      ui::MsgBox(QStringLiteral("只能选择一个数据库！"), ui::vbInformation | ui::vbOKOnly, kTitle);
+      txtMl.setEnabled(false);
+      for (int i = 0; i < fil1.ListCount(); ++i)
+        if (fil1.Selected(i)) fil1.setSelected(i, false);
+      txtMl.setEnabled(true);
+      xzsl = 0;
+    }
+  }
+}
+
+// ---- table choice and mapping -------------------------------------------------------
+
+void frmSz::lstSb_Click() {
+  const int page = sstFz.Tab();
+  const int step = czbz;
+  try {
+    cxdy();
+    lbl8.setVisible(true);
+    lbl9.setVisible(true);
+    lbl10.setVisible(true);
+    lstDy.setVisible(false);
+    if (!lstSb.Text().isEmpty()) {
+      if (page == 1)
+        ybm = lstSb.Text();
+      else
+        mbbm = lstSb.Text();
+    }
+    if (wbk.IsNothing() || ybm.isEmpty() || mbbm.isEmpty()) throw rt::RuntimeError(91, QStringLiteral("no table"));
+    const dao::Database& targetDb = page == 1 ? mekTp::sjk : wbk;
+    const dao::Database& sourceDb = page == 1 ? wbk : mekTp::sjk;
+    const dao::TableDef target = targetDb.TableDefs()(mbbm);
+    const dao::TableDef source = sourceDb.TableDefs()(ybm);
+    for (int i = 0; i < target.Fields().Count(); ++i) {
+      if (i > 0) {
+        lblMb.Load(i);
+        txtYb.Load(i);
+        lblMb[i].setTop(lblMb[i - 1].Top() + 250);
+        txtYb[i].setTop(txtYb[i - 1].Top() + 250);
+        txtYb[i].setForeColor(0);
+      }
+      lblMb[i].setCaption(target.Fields()[i].Name() + QStringLiteral("<对应>"));
+      lblMb[i].setVisible(true);
+      txtYb[i].setVisible(true);
+    }
+    cmdQx.setEnabled(source.Fields().Count() == target.Fields().Count());
+    if (page == 3) {
+      lblLj.setTop(5040);
+      lblLj.setCaption(QStringLiteral("目标表：") + mbbm);
+      lblLj.setVisible(true);
+      czbz = 14;
+    } else {
+      lbl13.setCaption(QStringLiteral("源表：") + ybm);
+      czbz = 4;
+    }
+    lbl3.setCaption(QString());
+    chkZd.setVisible(page == 1);
+    cmdMx.setVisible(false);
+    cmdQx.setCaption(QStringLiteral("全部对应"));
+    cmdLr.setCaption(QStringLiteral("对应完成"));
+    cmdQx.setVisible(true);
+    cmdLr.setVisible(true);
+    dywc = false;
+    czts(5);
+  } catch (const std::exception&) {
+    ui::MsgBox(QStringLiteral("本数据表不能用于提供图片数据，请重新选择！"), ui::vbInformation, QStringLiteral("错误提示"));
+    ui::ResumeNext([&] { cxdy(); });
+    czbz = int16_t(step);
+  }
+}
+
+void frmSz::txtYb_GotFocus(int Index) {
+  if (dywc) return;
+  dyxh = int16_t(Index);
+  const dao::Database& sourceDb = sstFz.Tab() == 1 ? wbk : mekTp::sjk;
+  const dao::TableDef source = sourceDb.TableDefs()(ybm);
+  lstDy.Clear();
+  for (const dao::FieldDef& f : source.Fields()) lstDy.AddItem(f.Name());
+  ui::moveInto(lstDy, picMl);
+  const float h = source.Fields().Count() * 180 + 60;
+  ui::TextBox& b = txtYb[Index];
+  if (b.Top() + h > 5400)
+    lstDy.Move(b.Left(), b.Top() - h, b.Width(), h);
+  else
+    lstDy.Move(b.Left(), b.Top() + 270, b.Width(), h);
+  if (sstFz.Tab() == 1 && Index == 0 && optCz[0].Value())
+    ui::MsgBox(QStringLiteral("替换操作时，必须以目标表“序号”为索引字段，") + kLf2 +
+                   QStringLiteral("索引字段“序号”在该记录集中具有唯一的值。") + kLf2 +
+                   QStringLiteral("所以其对应字段也必须在该记录集中具有唯一值。"),
+               ui::vbInformation | ui::vbOKOnly, kTitle);
+  lstDy.setVisible(true);
+}
+
+void frmSz::txtYb_Change(int Index) {
+  ui::TextBox& b = txtYb[Index];
+  if (b.Text().isEmpty()) return;
+  if (!cmdLr.Enabled()) cmdLr.setEnabled(true);
+  const bool input = sstFz.Tab() == 1;
+  const dao::TableDef source = (input ? wbk : mekTp::sjk).TableDefs()(ybm);
+  const dao::TableDef target = (input ? mekTp::sjk : wbk).TableDefs()(mbbm);
+  const QString src = b.Text();
+  const QString tgt = lblMb[Index].Caption().section(QLatin1Char('<'), 0, 0);
+  // A name that is no field of either table is refused like a type mismatch.
+  if (!source.Fields().Contains(src) || !target.Fields().Contains(tgt)) {
+    ui::MsgBox(QStringLiteral("两个字段的数据类型不同，不能继续，请重选！"), ui::vbInformation | ui::vbOKOnly, kTitle);
+    b.setText(QString());
+    return;
+  }
+  const dao::FieldDef& s = source.Fields()(src);
+  const dao::FieldDef& t = target.Fields()(tgt);
+  if (s.Type() != t.Type()) {
+    ui::MsgBox(QStringLiteral("两个字段的数据类型不同，不能继续，请重选！") + kLf2 + QStringLiteral("(源字段[") + src +
+                   QStringLiteral("]类型＝") + QString::number(s.Type()) + QStringLiteral("，(目标字段[") + tgt +
+                   QStringLiteral("]类型＝") + QString::number(t.Type()) + QStringLiteral(")"),
+               ui::vbInformation | ui::vbOKOnly, kTitle);
+    b.setText(QString());
+  } else if (s.Size() > t.Size()) {
+    if (ui::MsgBox(QStringLiteral("目标表的字段长度小于源表的字段长度，如果继续请按“确定”；否则按“取消”！") + kLf2 +
+                       QStringLiteral("(源字段[") + src + QStringLiteral("]长度＝") + QString::number(s.Size()) +
+                       QStringLiteral("，(目标字段[") + tgt + QStringLiteral("]长度＝") + QString::number(t.Size()) +
+                       QStringLiteral(")"),
+                   ui::vbOKCancel | ui::vbQuestion, kTitle) == ui::vbCancel) {
+      b.setText(QString());
+      return;
+    }
+    fil1.setEnabled(false);
+  } else {
+    fil1.setEnabled(false);
+  }
+}
+
+void frmSz::lstDy_Click() {
+  if (lstDy.ListIndex() < 0 || dyxh < 0 || !txtYb.exists(dyxh)) return;
+  const QString name = lstDy.Text();
+  ui::ResumeNext([&] { txtYb[dyxh].setText(name); });
+  if (dyxh == 0) {
+    for (int i = 0; i <= 10; ++i)
+      if (txtYb.exists(i)) txtYb[i].setForeColor(0);
+    syzd = txtYb[0].Text();
+    if (sstFz.Tab() == 3) {
+      lbl3.setTop(5265);
+      lbl3.setCaption(QStringLiteral("索引字段名：") + syzd);
+      lbl3.setVisible(true);
+    } else {
+      lbl14.setCaption(QStringLiteral("索引字段名：") + syzd);
+    }
+    txtYb[0].setForeColor(0x0000FF);
+  }
+  lstDy.setVisible(false);
+}
+
+void frmSz::cmdQx_Click() {
+  const QString caption = cmdQx.Caption();
+  if (caption == QStringLiteral("选择全部")) {
+    if (fil1.ListCount() == 0) return;
+    setMousePointer(11);
+    txtMl.setEnabled(false);
+    for (int i = 0; i < fil1.ListCount(); ++i) fil1.setSelected(i, true);
+    xzsl = int16_t(fil1.ListCount());
+    txtMl.setText(dir1.Path() + QStringLiteral(" (选择全部)共") + QString::number(xzsl) + QStringLiteral("条"));
+    czts(8);
+    czbz = optYl[1].Value() ? 6 : 13;
+    cmdCk[1].setEnabled(false);
+    txtMl.setEnabled(true);
+    cmdLr.setEnabled(true);
+    cmdLr.setCaption(QStringLiteral("录入图册"));
+    setMousePointer(0);
+    return;
+  }
+  if (caption == QStringLiteral("全部对应")) {
+    lstDy.setVisible(false);
+    const bool input = sstFz.Tab() == 1;
+    const dao::TableDef source = (input ? wbk : mekTp::sjk).TableDefs()(ybm);
+    const dao::TableDef target = (input ? mekTp::sjk : wbk).TableDefs()(mbbm);
+    const int n = std::min(source.Fields().Count(), target.Fields().Count());
+    for (int i = 0; i < n; ++i) {
+      if (source.Fields()[i].Type() != target.Fields()[i].Type()) {
+        ui::MsgBox(QStringLiteral("字段类型不对应，无法继续！"), ui::vbQuestion | ui::vbOKOnly, kTitle);
+        return;
+      }
+      txtYb[i].setText(source.Fields()[i].Name());
+      txtYb[i].setForeColor(0);
+    }
+    dyxh = 0;
+    for (int i = 0; i <= 10 && txtYb.exists(i); ++i) {
+      if (!txtYb[i].Text().isEmpty()) {
+        dyzd[i][0] = lblMb[i].Caption().section(QLatin1Char('<'), 0, 0);
+        dyzd[i][1] = txtYb[i].Text();
+        ++dyxh;
+      } else {
+        dyzd[i][1].clear();
+      }
+    }
+    syzd = txtYb[0].Text();
+    txtYb[0].setForeColor(0x0000FF);
+    dywc = true;
+    if (sstFz.Tab() == 3) {
+      czbz = 15;
+      czts(7);
+    } else {
+      czbz = 5;
+      czts(6);
+    }
+    cmdLr_Click();
+    return;
+  }
+  if (caption == QStringLiteral("全部记录")) {
+    dao::Recordset rs = wbk.OpenRecordset(QStringLiteral("SELECT * FROM ") + dao::Bracket(ybm) + QStringLiteral(" ORDER BY ") +
+                                          dao::Bracket(syzd));
+    lstSu.Clear();
+    while (!rs.EOF()) {
+      lstSu.AddItem(text(rs(syzd).Value()));
+      rs.MoveNext();
+    }
+    tsnr = QStringLiteral("操作提示：按“录入图片”开始录入；按“撤消”，撤消刚才的选择。");
+    lblTs.setCaption(tsnr);
+    cmdLr.setEnabled(true);
+    czbz = 6;
+  }
+}
+
+void frmSz::cmdQ1_Click() {
+  lstDy.setVisible(false);
+  auto deselectAll = [&] {
+    txtMl.setEnabled(false);
+    for (int i = 0; i < fil1.ListCount(); ++i)
+      if (fil1.Selected(i)) fil1.setSelected(i, false);
+    txtMl.setEnabled(true);
+  };
+  switch (czbz) {
+    case 0:
+      cmdQ1.setEnabled(false);
+      ybc = true;
+      czts(1);
+      break;
+    case 1:
+      optYl[0].setValue(false);
+      optYl[1].setValue(false);
+      czbz = 0;
+      czts(1);
+      break;
+    case 2:
+      optCz[0].setValue(false);
+      optCz[1].setValue(false);
+      fraFs.setEnabled(false);
+      lbl12.setCaption(QString());
+      czbz = 1;
+      czts(1);
+      break;
+    case 3:
+      deselectAll();
+      for (ui::Control* c : {static_cast<ui::Control*>(&lblB0), static_cast<ui::Control*>(&lblB1[0]),
+                             static_cast<ui::Control*>(&lstSb), static_cast<ui::Control*>(&lbl10)})
+        c->setVisible(false);
+      lbl7.setVisible(true);
+      lbl13.setCaption(QString());
+      czbz = 2;
+      czts(11);
+      break;
+    case 4:
+      for (int i = 0; i < lstSb.ListCount(); ++i)
+        if (lstSb.Selected(i)) lstSb.setSelected(i, false);
+      cxdy();
+      chkZd.setVisible(false);
+      cmdQx.setVisible(false);
+      cmdLr.setVisible(false);
+      lbl14.setCaption(QString());
+      fil1.setEnabled(true);
+      czbz = 3;
+      czts(11);
+      break;
+    case 5: {
+      for (int i = 0; i <= 20; ++i)
+        if (txtYb.exists(i)) txtYb[i].setText(QString());
+      syzd.clear();
+      lbl3.setCaption(QString());
+      cmdLr.setEnabled(false);
+      cmdLr.setCaption(QStringLiteral("对应完成"));
+      lstSb_Click();
+      lstSu.setVisible(false);
+      ui::ResumeNext([&] {
+        datBj.setDatabaseName(mklj);
+        bindAlbum(QStringLiteral("SELECT * FROM ") + mbbm + QStringLiteral(" ORDER BY [序号]"));
+      });
+      msgBm.Move(5180, 1320, 4100, 3525);
+      lblMk.setCaption(QStringLiteral("目 标 数 据 库 表"));
+      lblMk.setLeft(5750);
+      cmdCk[0].setTop(990);
+      int n = 0;
+      ui::ResumeNext([&] { n = datBj.Recordset().RecordCount(); });
+      lblJl.setCaption(QStringLiteral("表 [") + cboBm.Text() + QStringLiteral("] 共有记录：") + QString::number(n) +
+                       QStringLiteral(" 条"));
+      cmdQx.setCaption(QStringLiteral("全部对应"));
+      cmdQx.setEnabled(true);
+      lbl14.setCaption(QString());
+      for (int i = 0; i <= 20; ++i)
+        if (txtYb.exists(i)) txtYb[i].setText(QString());
+      syzd.clear();
+      dywc = false;
+      cmdLr.setCaption(QStringLiteral("对应完成"));
+      cmdLr.setEnabled(false);
+      czbz = 4;
+      czts(5);
+      break;
+    }
+    case 6:
+      lstSu.Clear();
+      czbz = 5;
+      czts(6);
+      break;
+    case 11:
+      for (ui::Control* c : {static_cast<ui::Control*>(&lblB0), static_cast<ui::Control*>(&lblB1[0]),
+                             static_cast<ui::Control*>(&fil1), static_cast<ui::Control*>(&txtMl),
+                             static_cast<ui::Control*>(&chkZd), static_cast<ui::Control*>(&cmdQx),
+                             static_cast<ui::Control*>(&cmdLr), static_cast<ui::Control*>(&cmdCk[1])})
+        c->setVisible(false);
+      lbl7.setVisible(true);
+      optYl[0].setValue(false);
+      czbz = 0;
+      czts(1);
+      break;
+    case 12:
+      optCz[0].setValue(false);
+      optCz[1].setValue(false);
+      czbz = 11;
+      czts(1);
+      break;
+    case 13:
+      deselectAll();
+      txtMl.setText(QString());
+      cmdLr.setEnabled(false);
+      czbz = 12;
+      czts(11);
+      break;
+    default:
+      break;
+  }
+  if (czbz == 0 || czbz == 1 || czbz == 11) dywc = false;
+}
+
+// ---- the input run ---------------------------------------------------------------------
+
+void frmSz::cmdLr_Click() {
+  if (cboBm.Text().isEmpty() || xzbm.isEmpty()) {
+    ui::MsgBox(QStringLiteral("请先选择要录入的图册，然后才能继续！"), ui::vbInformation | ui::vbOKOnly, kTitle);
+    return;
+  }
+  const bool replace = optCz[0].Value();
+  const QString mode = replace ? QStringLiteral("替换") : QStringLiteral("追加");
+  QString summary;
+  if (optYl[0].Value()) {
+    const QString current = fil1.ListIndex() >= 0 ? fil1.List(fil1.ListIndex()) : QString();
+    summary = QStringLiteral("（从文件[") + current + (replace ? QStringLiteral("]替换") : QStringLiteral("]追加")) +
+              QStringLiteral("到本图册 ") + (replace ? QStringLiteral("序号＝") + current.left(current.size() - 4) : QString()) +
+              QStringLiteral("）") + kLf2 +
+              (xzsl > 1 ? QStringLiteral("    等共") + QString::number(xzsl) + QStringLiteral("条") : QString());
+  } else {
+    summary = QStringLiteral("（从数据库[") + (wbk.IsNothing() ? QString() : wbk.Name()) + QStringLiteral("] 表[") + ybm +
+              QStringLiteral("]") + kLf2 + mode + QStringLiteral("到本图册") +
+              (replace ? QStringLiteral(" 索引为：[") + syzd + QStringLiteral("]") : QString()) + QStringLiteral(" 共") +
+              QString::number(lstSu.ListCount()) + QStringLiteral("条）");
+  }
+  const QString caption = cmdLr.Caption();
+  if (caption == QStringLiteral("录入图册")) {
+    if (ui::MsgBox(QStringLiteral("将所选的图片") + mode + QStringLiteral("本图册(") + cboBm.Text() + QStringLiteral(")吗？") +
+                       kLf2 + QStringLiteral("如果录入，按《确定》；否则按《取消》。") + kLf2 + summary,
+                   ui::vbOKCancel | ui::vbQuestion, kTitle) != ui::vbOK)
+      return;
+    lrtc();
+    int n = 0;
+    ui::ResumeNext([&] { n = datBj.Recordset().RecordCount(); });
+    lblJl.setCaption(QStringLiteral("表 [") + cboBm.Text() + QStringLiteral("] 共有记录：") + QString::number(n) +
+                     QStringLiteral(" 条"));
+    return;
+  }
+  if (caption == QStringLiteral("关闭本框")) {
+    picMl.setVisible(false);
+    tsnr = QStringLiteral("操作提示：接受图片的数据表已经设定，请按“按默认文件名转成文件”或“复制”或“移动”按钮进行相应操作。");
+    lblTs.setCaption(tsnr);
+    bsxz(false);
+    czbz = 16;
+    return;
+  }
+  // 对应完成
+  if (txtYb[0].Text().isEmpty()) {
+    ui::MsgBox(QStringLiteral("如果由数据库以“替换”方式录入图片，必须设置“序号”的对应字段。"), ui::vbInformation | ui::vbOKOnly,
+               kTitle);
+    return;
+  }
+  int mapped = 0;
+  for (int i = 0; i <= 10 && txtYb.exists(i) && lblMb[i].Visible(); ++i) {
+    dyzd[i][0] = lblMb[i].Caption().section(QLatin1Char('<'), 0, 0);
+    dyzd[i][1] = txtYb[i].Text();
+    if (!dyzd[i][1].isEmpty()) ++mapped;
+  }
+  for (int i = 0; i <= 10; ++i)
+    if (!txtYb.exists(i) || !lblMb[i].Visible()) dyzd[i][0].clear(), dyzd[i][1].clear();
+  dyxh = int16_t(mapped);
+  syzd = txtYb[0].Text();
+  if (mapped == 1 &&
+      ui::MsgBox(QStringLiteral("只选择了一个对应字段，可能会造成数据不全。") + kLf2 +
+                     QStringLiteral("如果继续，请按《确定》；否则按《取消》。"),
+                 ui::vbOKCancel | ui::vbQuestion, kTitle) == ui::vbCancel)
+    return;
+  if (sstFz.Tab() == 3) {
+    czts(7);
+    cmdLr.setCaption(QStringLiteral("关闭本框"));
+    cmdLr.setEnabled(true);
+    cmdQx.setEnabled(false);
+    cmdFz.setEnabled(true);
+    cmdYd.setEnabled(true);
+    czbz = 15;
+    return;
+  }
+  dywc = true;
+  cmdLr.setEnabled(false);
+  lstSu.Clear();
+  lstSu.setVisible(true);
+  ui::ResumeNext([&] {
+    datBj.setDatabaseName(yklj);
+    bindAlbum(QStringLiteral("SELECT * FROM ") + dao::Bracket(ybm) + QStringLiteral(" ORDER BY [序号]"));
+  });
+  msgBm.Move(5180, 990, 4100, 3855);
+  lblMk.setCaption(QStringLiteral("在下表选择源表中要复制的记录"));
+  lblMk.setLeft(5250);
+  cmdCk[0].setTop(670);
+  lblJl.setCaption(QStringLiteral("已选择的源表中要复制的记录的“") + syzd + QStringLiteral("”"));
+  cmdQx.setCaption(QStringLiteral("全部记录"));
+  cmdQx.setEnabled(true);
+  cmdQx.setVisible(true);
+  cmdLr.setCaption(QStringLiteral("录入图册"));
+  cmdLr.setEnabled(lstSu.ListCount() > 0);
+  czbz = 5;
+  czts(6);
+}
+
+void frmSz::lrtc() {
+  prg2.Move(5000, 50, 2000);
+  sstFz.moveToTab(prg2, 1);
+  prg2.setMin(0);
+  prg2.setMax(100);
+  prg2.setValue(0);
+  prg2.setVisible(true);
+  cmdQx.setEnabled(false);
+  cmdLr.setEnabled(false);
+  cmdQ1.setEnabled(false);
+  int count = 0;
+  ui::ResumeNext([&] { count = optYl[0].Value() ? wjlr() : sklr(); });
+  prg2.setVisible(false);
+  sstFz.moveToTab(prg2, 2);
+  ui::ResumeNext([&] {
+    datBj.setDatabaseName(osx::programFile(qvdata::kDatabaseFile));
+    bindAlbum(QStringLiteral("SELECT * FROM ") + xzbm + QStringLiteral(" ORDER BY [序号]"));
+  });
+  ui::MsgBox(QStringLiteral("图片录入完成！  共录入：") + QString::number(count) + QStringLiteral("张"),
+             ui::vbExclamation | ui::vbOKOnly, kTitle);
+  msgBm.Move(5435, 1320, 3745, 3555);
+  cmdCk[0].setTop(990);
+  lblMk.setCaption(QStringLiteral("目 标 数 据 库 表"));
+  cmdQx.setEnabled(false);
+  cmdLr.setEnabled(false);
+  lstSu.setVisible(false);
+  cmdQx.setCaption(QStringLiteral("选择全部"));
+  tsnr = QStringLiteral("操作提示：图片录入完成。要继续录入，请选择“图片来源”重新开始。");
+  lblTs.setCaption(tsnr);
+  ybc = true;
+}
+
+int frmSz::wjlr() {
+  // The album's rows on a connection of their own; each picture goes in with
+  // its row in one update, so a failure leaves the row as it was.
+  datLr.setDatabaseName(mklj.isEmpty() ? osx::programFile(qvdata::kDatabaseFile) : mklj);
+  datLr.setRecordSource(mbbm);
+  datLr.Refresh();
+  dao::Recordset rs = datLr.Recordset();
+  const bool replace = optCz[0].Value();
+  const bool fill = chkZd.Value() == 1;
+  int next = replace ? 0 : nextNumber(rs);
+  QStringList unmatched;
+  int count = 0;
+  const int n = fil1.ListCount();
+  for (int i = 0; i < n; ++i) {
+    if (!fil1.Selected(i)) continue;
+    const QString name = fil1.List(i);
+    const QString path = joinPath(name);
+    try {
+      if (replace) {
+        const double number = rt::Val(name.left(name.indexOf(QLatin1Char('.'))));
+        rs.FindFirst(QStringLiteral("序号 = ?"), {rt::Variant(number)});
+        if (rs.NoMatch()) {
+          unmatched << name;
+          continue;
+        }
+        rs.Edit();
+      } else {
+        rs.AddNew();
+        rs(qvdata::album::kNumber) = rt::Variant(int32_t(next));
+      }
+      const ui::Picture p = ui::LoadPicture(path);  // refuses a file that is no picture
+      if (fill) {
+        rs(qvdata::album::kCodes) = rt::Variant(QStringLiteral(" "));
+        rs(qvdata::album::kSize) = kilobytes(osx::FileLen(path));
+        rs(qvdata::album::kDate) = rt::Variant(osx::FileDateTime(path));
+        rs(qvdata::album::kPixels) =
+            rt::Variant(QString::number(p.pixelWidth()) + QStringLiteral(" * ") + QString::number(p.pixelHeight()));
+      }
+      bctp(path, rs, QStringLiteral("j"));
+      rs.Update();
+      if (!replace) ++next;
+      ++count;
+    } catch (const std::exception& e) {
+      // This file is left out; the others go on.
+      ui::ResumeNext([&] { rs.CancelUpdate(); });
+      unmatched.removeAll(name);
+      ui::MsgBox(QStringLiteral("图片文件[") + name + QStringLiteral("]没有录入：") +
+                     (dynamic_cast<const rt::RuntimeError*>(&e) ? static_cast<const rt::RuntimeError&>(e).message()
+                                                                 : QString::fromUtf8(e.what())),
+                 ui::vbExclamation | ui::vbOKOnly, kTitle);
+    }
+    prg2.setValue(n > 1 ? float(i) / float(n - 1) * 100 : 100);
+  }
+  if (!unmatched.isEmpty())
+    ui::MsgBox(QStringLiteral("本目标表无下列对应序号：") + kLf2 + unmatched.join(QLatin1Char(',')) + kLf2 +
+                   QStringLiteral("这些文件没有替换！"),
+               ui::vbInformation | ui::vbOKOnly, kTitle);
+  return count;
+}
+
+int frmSz::sklr() {
+  datLr.setDatabaseName(mklj.isEmpty() ? osx::programFile(qvdata::kDatabaseFile) : mklj);
+  datLr.setRecordSource(mbbm);
+  datLr.Refresh();
+  dao::Recordset rs = datLr.Recordset();
+  const dao::Database source = dao::OpenDatabase(yklj);
+  const dao::TableDef sourceDef = source.TableDefs()(ybm);
+  const bool textKey = sourceDef.Fields()(syzd).Type() == dao::dbText;
+  const bool replace = optCz[0].Value();
+  const bool fill = chkZd.Value() == 1;
+  int next = replace ? 0 : nextNumber(rs);
+  QStringList unmatched;
+  int count = 0;
+  const int n = lstSu.ListCount();
+  const QString picture = osx::programFile(qvdata::kImportPictureFile);
+  for (int i = 0; i < n; ++i) {
+    const QString key = lstSu.List(i);
+    dao::Recordset src = source.OpenRecordset(
+        QStringLiteral("SELECT * FROM ") + dao::Bracket(ybm) + QStringLiteral(" WHERE ") + dao::Bracket(syzd) +
+            QStringLiteral(" = ?"),
+        {textKey ? rt::Variant(key) : rt::Variant(rt::Val(key))});
+    if (src.EOF()) continue;
+    try {
+      if (replace) {
+        bool numeric = false;
+        const double number = key.trimmed().toDouble(&numeric);
+        if (numeric) rs.FindFirst(QStringLiteral("序号 = ?"), {rt::Variant(number)});
+        if (!numeric || rs.NoMatch()) {
+          unmatched << key;
+          continue;
+        }
+        rs.Edit();
+      } else {
+        rs.AddNew();
+      }
+      bool measured = false;
+      ui::Picture p;
+      qint64 length = 0;
+      for (int k = 0; k < rs.Fields().Count(); ++k) {
+        dao::Field& target = rs.Fields(k);
+        QString from;
+        for (int j = 0; j <= 10; ++j)
+          if (dyzd[j][0].compare(target.Name(), Qt::CaseInsensitive) == 0) from = dyzd[j][1];
+        if (!from.isEmpty() && !src(from).Value().isNull()) {
+          if (target.Type() == dao::dbLongBinary) {
+            const qint64 size = src(from).FieldSize();
+            for (qint64 off = 0; off < size; off += qvdata::kChunkSize)
+              target.AppendChunk(src(from).GetChunk(off, qvdata::kChunkSize));
+          } else {
+            target = src(from).Value();
+          }
+          continue;
+        }
+        if (!fill) continue;
+        if (!measured) {
+          measured = true;
+          QString out = picture;
+          if (dctb(src, out)) {
+            ui::ResumeNext([&] { p = ui::LoadPicture(out); });
+            ui::ResumeNext([&] { length = osx::FileLen(out); });
+          }
+          ui::ResumeNext([&] {
+            if (osx::FileExists(out)) osx::Kill(out);
+          });
+        }
+        const QString name = target.Name();
+        if (name == qvdata::album::kCodes || name == qvdata::album::kRemark) {
+          target = rt::Variant(QStringLiteral(" "));
+        } else if (name == qvdata::album::kPixels) {
+          if (!p.isEmpty())
+            target = rt::Variant(QString::number(p.pixelWidth()) + QStringLiteral("*") + QString::number(p.pixelHeight()));
+        } else if (name == qvdata::album::kSize) {
+          target = kilobytes(length);
+        } else if (name == qvdata::album::kDate) {
+          target = rt::Variant(rt::Now().toDateTime().date().startOfDay());
+        }
+        // 图片 unmapped: a new row stays without one, a replaced row keeps its own.
+      }
+      if (!replace) {
+        rs(qvdata::album::kNumber) = rt::Variant(int32_t(next));
+        ++next;
+      }
+      rs.Update();
+      ++count;
+    } catch (const std::exception& e) {
+      ui::ResumeNext([&] { rs.CancelUpdate(); });
+      ui::MsgBox(QStringLiteral("记录[") + key + QStringLiteral("]没有录入：") +
+                     (dynamic_cast<const rt::RuntimeError*>(&e) ? static_cast<const rt::RuntimeError&>(e).message()
+                                                                 : QString::fromUtf8(e.what())),
+                 ui::vbExclamation | ui::vbOKOnly, kTitle);
+    }
+    prg2.setValue(float(i + 1) / float(n) * 100);
+  }
+  ui::ResumeNext([&] { datLr.Refresh(); });
+  if (!unmatched.isEmpty())
+    ui::MsgBox(QStringLiteral("目标表中下列序号的对应的记录不存在，没有替换。") + kLf2 + QStringLiteral("[") + syzd +
+                   QStringLiteral(" = ") + unmatched.join(QLatin1Char(',')) + QStringLiteral("]"),
+               ui::vbInformation | ui::vbOKOnly, kTitle);
+  return count;
+}

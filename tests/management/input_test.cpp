@@ -1,0 +1,306 @@
+// Page 1: picture input from files and from another database.
+#include "management_fixture.h"
+
+#include "data/tables.h"
+
+#include <QDir>
+#include <QFile>
+
+class InputPageTest : public ManagementTest {
+ protected:
+  void SetUp() override {
+    ManagementTest::SetUp();
+    pics = folder.filePath(QStringLiteral("pics"));
+    QDir().mkpath(pics);
+  }
+
+  // Album tc02 with rows numbered as given (no pictures).
+  void makeAlbum(std::initializer_list<int> numbers) {
+    dao::Database d = db();
+    d.Execute(qvdata::albumCreateStatement(QStringLiteral("tc02")));
+    d.Execute(QStringLiteral("INSERT INTO tcbm (序号, 表名, 标题) VALUES (2, 'tc02', '第2册')"));
+    for (int n : numbers)
+      d.Execute(QStringLiteral("INSERT INTO tc02 (序号, 编号, 备注) VALUES (?, 'x', 'old')"), {rt::Variant(int32_t(n))});
+  }
+
+  QString picture(const QString& name, int w, int h, const char* format) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(QColor(200, 40, 40));
+    const QString path = pics + QLatin1Char('/') + name;
+    img.save(path, format);
+    return path;
+  }
+
+  frmSz& openOnPage1(bool files, bool replace) {
+    frmSz& f = open();
+    f.sstFz.clickTab(1);
+    f.cboBm.setListIndex(indexOf(f.cboBm, QStringLiteral("tc02")));
+    EXPECT_TRUE(f.fraLy.Enabled());
+    f.optYl[files ? 0 : 1].setValue(true);
+    f.optCz[replace ? 0 : 1].setValue(true);
+    f.dir1.setPath(pics);
+    return f;
+  }
+
+  int entry(frmSz& f, const QString& name) {
+    for (int i = 0; i < f.fil1.ListCount(); ++i)
+      if (f.fil1.List(i) == name) return i;
+    return -1;
+  }
+
+  void select(frmSz& f, const QString& name) {
+    const int i = entry(f, name);
+    ASSERT_NE(i, -1) << name.toStdString();
+    f.fil1.setSelected(i, true);  // a Ctrl click: selected, then the click
+    f.fil1.setListIndex(i);
+  }
+
+  dao::Recordset row(int number) {
+    return db().OpenRecordset(QStringLiteral("SELECT * FROM tc02 WHERE 序号 = ?"), {rt::Variant(int32_t(number))});
+  }
+
+  static QByteArray pictureOf(const dao::Recordset& rs) {
+    return rs(QStringLiteral("图片")).GetChunk(0, rs(QStringLiteral("图片")).FieldSize());
+  }
+
+  QString pics;
+};
+
+TEST_F(InputPageTest, AppendFilesStoresJpegAsItIsAndConvertsLowerCaseBmp) {
+  makeAlbum({3, 7});
+  const QString jpg = picture(QStringLiteral("b.jpg"), 64, 48, "JPG");
+  const QString bmp = picture(QStringLiteral("c.bmp"), 40, 30, "BMP");
+  const QByteArray bmpBytes = osx::readAll(bmp);
+  frmSz& f = openOnPage1(true, false);
+  EXPECT_EQ(f.fil1.Pattern(), QStringLiteral("*.jpg;*.bmp"));
+  EXPECT_TRUE(f.fil1.Enabled());
+  select(f, QStringLiteral("b.jpg"));
+  select(f, QStringLiteral("c.bmp"));
+  EXPECT_EQ(f.xzsl, 2);
+  EXPECT_TRUE(f.cmdLr.Enabled());
+  EXPECT_EQ(f.txtMl.Text(), QStringLiteral("b.jpg;c.bmp等共2条"));
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdLr.raiseClick();
+  EXPECT_TRUE(dlg->messages().front().prompt.startsWith(QStringLiteral("将所选的图片追加本图册(tc02 第2册)吗？")));
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("图片录入完成！  共录入：2张"));
+
+  dao::Recordset r8 = row(8);
+  ASSERT_FALSE(r8.EOF());
+  EXPECT_EQ(pictureOf(r8), osx::readAll(jpg));
+  EXPECT_EQ(r8(QStringLiteral("规格")).Value().toString(), QStringLiteral("64 * 48"));
+  EXPECT_EQ(r8(QStringLiteral("编号")).Value().toString(), QStringLiteral(" "));
+  EXPECT_NEAR(r8(QStringLiteral("大小")).Value().toDouble(), osx::FileLen(jpg) / 1000.0, 0.001);
+  dao::Recordset r9 = row(9);
+  ASSERT_FALSE(r9.EOF());
+  EXPECT_EQ(pictureOf(r9).left(2), QByteArray("\xFF\xD8", 2));
+  EXPECT_EQ(r9(QStringLiteral("规格")).Value().toString(), QStringLiteral("40 * 30"));
+  EXPECT_EQ(osx::readAll(bmp), bmpBytes);
+  EXPECT_FALSE(osx::FileExists(folder.filePath(QStringLiteral("ls2.tmp"))));
+  EXPECT_FALSE(f.cmdLr.Enabled());
+  EXPECT_TRUE(f.ybc);
+  EXPECT_EQ(f.lblJl.Caption(), QStringLiteral("表 [tc02 第2册] 共有记录：4 条"));
+}
+
+TEST_F(InputPageTest, UpperCaseBmpIsStoredAsItIs) {
+  makeAlbum({});
+  const QString bmp = picture(QStringLiteral("d.BMP"), 20, 15, "BMP");
+  frmSz& f = openOnPage1(true, false);
+  select(f, QStringLiteral("d.BMP"));
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdLr.raiseClick();
+  EXPECT_EQ(pictureOf(row(1)), osx::readAll(bmp));
+}
+
+TEST_F(InputPageTest, AppendAfterARenumberingByDateNeverRepeatsANumber) {
+  makeAlbum({5, 2});  // the last stored row has the lower number
+  picture(QStringLiteral("e.jpg"), 8, 6, "JPG");
+  frmSz& f = openOnPage1(true, false);
+  select(f, QStringLiteral("e.jpg"));
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdLr.raiseClick();
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02 WHERE 序号 = 6")), 1);
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02 WHERE 序号 = 3")), 0);
+}
+
+TEST_F(InputPageTest, ReplaceByFileNameNamesTheFilesWithoutARow) {
+  makeAlbum({1, 3, 5});
+  const QString three = picture(QStringLiteral("003.jpg"), 16, 12, "JPG");
+  picture(QStringLiteral("9.jpg"), 16, 12, "JPG");
+  picture(QStringLiteral("a.jpg"), 16, 12, "JPG");
+  frmSz& f = openOnPage1(true, true);
+  EXPECT_FALSE(f.cmdQx.Enabled());  // a.jpg is named by no number
+  f.fil1.clickEntry(entry(f, QStringLiteral("a.jpg")));
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("文件名不能转换为序号，无法替换！"));
+  EXPECT_FALSE(f.fil1.Selected(entry(f, QStringLiteral("a.jpg"))));
+  select(f, QStringLiteral("003.jpg"));
+  select(f, QStringLiteral("9.jpg"));
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdLr.raiseClick();
+  const auto prompts = dlg->prompts();
+  EXPECT_TRUE(prompts.contains(QStringLiteral("本目标表无下列对应序号：\n\n9.jpg\n\n这些文件没有替换！")));
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("图片录入完成！  共录入：1张"));
+  EXPECT_EQ(pictureOf(row(3)), osx::readAll(three));
+  EXPECT_EQ(row(3)(QStringLiteral("备注")).Value().toString(), QStringLiteral("old"));
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02")), 3);
+}
+
+TEST_F(InputPageTest, AFileThatIsNoPictureIsLeftOutAndTheOthersGoIn) {
+  makeAlbum({1});
+  QFile bad(pics + QStringLiteral("/bad.jpg"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("not a picture");
+  bad.close();
+  picture(QStringLiteral("good.jpg"), 8, 6, "JPG");
+  frmSz& f = openOnPage1(true, false);
+  select(f, QStringLiteral("bad.jpg"));
+  select(f, QStringLiteral("good.jpg"));
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdLr.raiseClick();
+  EXPECT_TRUE(dlg->prompts().join(QLatin1Char('|')).contains(QStringLiteral("图片文件[bad.jpg]没有录入")));
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("图片录入完成！  共录入：1张"));
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02")), 2);
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02 WHERE 图片 IS NULL")), 1);  // only the old row
+}
+
+TEST_F(InputPageTest, CancelAtTheConfirmationStoresNothing) {
+  makeAlbum({});
+  picture(QStringLiteral("e.jpg"), 8, 6, "JPG");
+  frmSz& f = openOnPage1(true, false);
+  select(f, QStringLiteral("e.jpg"));
+  dlg->answerMsgBox(ui::vbCancel);
+  f.cmdLr.raiseClick();
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02")), 0);
+  EXPECT_TRUE(f.cmdLr.Enabled());
+}
+
+TEST_F(InputPageTest, FileNamesRule) {
+  for (const char* yes : {"12.jpg", "0012.bmp", " 7 .jpg"}) EXPECT_TRUE(frmSz::zhjy(QString::fromUtf8(yes))) << yes;
+  for (const char* no : {"a12.jpg", ".jpg", "12a.jpg", "noext"}) EXPECT_FALSE(frmSz::zhjy(QString::fromUtf8(no))) << no;
+}
+
+// ---- from another database ------------------------------------------------------------
+
+class DatabaseInputTest : public InputPageTest {
+ protected:
+  // other/other.mdb with the album-like table "my]pics" holding rows 1 to 3.
+  QString makeOther() {
+    const QString dir = folder.filePath(QStringLiteral("other"));
+    QDir().mkpath(dir);
+    const QString path = dir + QStringLiteral("/other.mdb");
+    dao::Database o = dao::CreateDatabase(path);
+    o.Execute(qvdata::albumCreateStatement(dao::Bracket(QStringLiteral("my]pics"))));
+    o.Execute(QStringLiteral("CREATE TABLE MSysObjects (a LONG)"));
+    dao::Recordset rs = o.OpenRecordset(dao::Bracket(QStringLiteral("my]pics")));
+    for (int i = 1; i <= 3; ++i) {
+      QImage img(30 + i, 20, QImage::Format_RGB32);
+      img.fill(Qt::green);
+      const QString file = folder.filePath(QStringLiteral("src%1.jpg").arg(i));
+      img.save(file, "JPG");
+      sourcePictures << osx::readAll(file);
+      rs.AddNew();
+      rs(QStringLiteral("序号")) = rt::Variant(int32_t(i));
+      rs(QStringLiteral("备注")) = rt::Variant(QStringLiteral("来自%1").arg(i));
+      rs(QStringLiteral("图片")).AppendChunk(sourcePictures.last());
+      rs.Update();
+    }
+    return dir;
+  }
+
+  frmSz& chooseTable(bool replace) {
+    const QString dir = makeOther();
+    frmSz& f = open();
+    f.sstFz.clickTab(1);
+    f.cboBm.setListIndex(indexOf(f.cboBm, QStringLiteral("tc02")));
+    f.optYl[1].setValue(true);
+    f.optCz[replace ? 0 : 1].setValue(true);
+    f.dir1.setPath(dir);
+    EXPECT_EQ(f.fil1.Pattern(), QStringLiteral("*.mdb"));
+    f.fil1.clickEntry(0);
+    EXPECT_EQ(f.lstSb.ListCount(), 1);  // MSysObjects is not offered
+    f.lstSb.setListIndex(0);
+    EXPECT_EQ(f.ybm, QStringLiteral("my]pics"));
+    EXPECT_TRUE(f.lblMb[6].Visible());
+    return f;
+  }
+
+  QList<QByteArray> sourcePictures;
+};
+
+TEST_F(DatabaseInputTest, MapAllChooseAllRecordsAndAppend) {
+  makeAlbum({4});
+  frmSz& f = chooseTable(false);
+  ASSERT_TRUE(f.cmdQx.Enabled());
+  ASSERT_EQ(f.cmdQx.Caption(), QStringLiteral("全部对应"));
+  f.cmdQx.raiseClick();  // maps every field and confirms the mapping
+  EXPECT_EQ(f.syzd, QStringLiteral("序号"));
+  EXPECT_TRUE(f.dywc);
+  EXPECT_TRUE(f.lstSu.Visible());
+  EXPECT_EQ(f.cmdQx.Caption(), QStringLiteral("全部记录"));
+  EXPECT_EQ(f.msgBm.Rows() - 1, 3);  // the grid shows the source rows
+  // a pick in the grid, then all records
+  f.msgBm.clickCell(2, 0);
+  EXPECT_EQ(f.lstSu.ListCount(), 1);
+  f.msgBm.clickCell(2, 0);
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("选择的记录重复！"));
+  f.cmdQx.raiseClick();
+  EXPECT_EQ(f.lstSu.ListCount(), 3);
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdLr.raiseClick();
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("图片录入完成！  共录入：3张"));
+  for (int i = 0; i < 3; ++i) {
+    dao::Recordset r = row(5 + i);
+    ASSERT_FALSE(r.EOF()) << i;
+    EXPECT_EQ(pictureOf(r), sourcePictures[i]);
+    EXPECT_EQ(r(QStringLiteral("备注")).Value().toString(), QStringLiteral("来自%1").arg(i + 1));
+  }
+  EXPECT_FALSE(osx::FileExists(folder.filePath(QStringLiteral("ls.jpg"))));
+}
+
+TEST_F(DatabaseInputTest, ReplaceKeepsThePictureOfARowWhosePictureIsNotMapped) {
+  makeAlbum({2});
+  db().Execute(QStringLiteral("UPDATE tc02 SET 图片 = ? WHERE 序号 = 2"), {rt::Variant(QByteArray("\xFF\xD8old", 5))});
+  frmSz& f = chooseTable(true);
+  // map 序号 and 备注 only
+  f.txtYb[0].setText(QStringLiteral("序号"));
+  f.syzd = QStringLiteral("序号");
+  f.txtYb[6].setText(QStringLiteral("备注"));
+  f.cmdLr.raiseClick();  // 对应完成
+  EXPECT_EQ(f.cmdQx.Caption(), QStringLiteral("全部记录"));
+  f.cmdQx.raiseClick();
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdLr.raiseClick();
+  EXPECT_TRUE(dlg->prompts().contains(
+      QStringLiteral("目标表中下列序号的对应的记录不存在，没有替换。\n\n[序号 = 1,3]")));
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("图片录入完成！  共录入：1张"));
+  dao::Recordset r = row(2);
+  EXPECT_EQ(r(QStringLiteral("备注")).Value().toString(), QStringLiteral("来自2"));
+  EXPECT_EQ(pictureOf(r), QByteArray("\xFF\xD8old", 5));
+  EXPECT_EQ(r(QStringLiteral("规格")).Value().toString(), QStringLiteral("32*20"));
+}
+
+TEST_F(DatabaseInputTest, MappingRefusesFieldsOfAnotherType) {
+  makeAlbum({});
+  frmSz& f = chooseTable(false);
+  f.txtYb[1].setText(QStringLiteral("序号"));  // 编号 is text, 序号 a number
+  EXPECT_TRUE(dlg->lastMessage().prompt.startsWith(QStringLiteral("两个字段的数据类型不同，不能继续，请重选！")));
+  EXPECT_TRUE(f.txtYb[1].Text().isEmpty());
+  f.txtYb[1].setText(QStringLiteral("没有的字段"));
+  EXPECT_TRUE(f.txtYb[1].Text().isEmpty());
+  // 对应完成 without the index row
+  f.cmdLr.setEnabled(true);
+  f.cmdLr.raiseClick();
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("如果由数据库以“替换”方式录入图片，必须设置“序号”的对应字段。"));
+}
+
+TEST_F(DatabaseInputTest, StepBackFromTheRecordChoiceShowsTheAlbumAgain) {
+  makeAlbum({1, 2});
+  frmSz& f = chooseTable(false);
+  f.cmdQx.raiseClick();
+  ASSERT_EQ(f.czbz, 5);
+  f.cmdQ1.raiseClick();
+  EXPECT_EQ(f.czbz, 4);
+  EXPECT_FALSE(f.dywc);
+  EXPECT_FALSE(f.lstSu.Visible());
+  EXPECT_EQ(f.lblJl.Caption(), QStringLiteral("表 [tc02 第2册] 共有记录：2 条"));
+  EXPECT_EQ(f.cmdLr.Caption(), QStringLiteral("对应完成"));
+}
