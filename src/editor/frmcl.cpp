@@ -81,6 +81,8 @@ void frmCl::buildLayout() {
       tlb1.Buttons().Add(key, QString(), ui::tbrDefault, key).setToolTipText(QString::fromUtf8(b.tip));
     }
   }
+  // Nothing to save until a picture has been edited.
+  tlb1.Buttons(18).setEnabled(false);
 
   // ---- the work area
   shpBj.Move(0, 30, 9495, 6495);
@@ -171,7 +173,7 @@ void frmCl::buildLayout() {
   Label19.Move(300, 15, 2690, 2100);
   Label19.setBackColor(kGrey);
   label(lblAn, 60, 510, 225, 1095, QStringLiteral("按钮图片设置"), kWhite);
-  lblAn.setFontBold(true);
+  lblAn.setFont(ui::Font{QStringLiteral("宋体"), 9, true});
   lblAn.setWordWrap(true);
   fraCj.Move(360, 120, 2500, 570);
   fraCj.setCaption(QStringLiteral("裁剪方式"));
@@ -189,6 +191,7 @@ void frmCl::buildLayout() {
   optAn[3].setCaption(QStringLiteral("存为文件"));
   for (int i = 0; i < 4; ++i) optAn[i].setBackColor(kGrey);
   label(lblAs.Design(0), 390, 780, 2415, 360, QStringLiteral("选中尺寸："));
+  lblAs[0].setFont(ui::Font{QStringLiteral("宋体"), 9});
   lblAs[0].setWordWrap(true);
   label(lblAs.Design(2), 330, 1860, 2565, 180, QStringLiteral("    请在上边选择保存位置"), 0x000000FF);
   cmdCk.Move(2310, 810, 555, 285);

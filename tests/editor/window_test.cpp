@@ -310,8 +310,19 @@ TEST_F(EditorWindow, RendersWithAPictureOpen) {
   f.mnuSf.raiseClick();
   qvtest::renderForm(f, QStringLiteral("frmCl-zoom"));
   f.mnuCx.raiseClick();
-  f.mnuCs.raiseClick();
-  qvtest::renderForm(f, QStringLiteral("frmCl-picker"));
+  f.mnuAt.raiseClick();
+  dlg->answerMsgBox(ui::vbCancel);
+  f.optAn[0].setValue(true);
+  drag(f, 300, 300, 3300, 2000);
+  qvtest::renderForm(f, QStringLiteral("frmCl-buttons"));
+  addAlbum(QStringLiteral("tc01"), QStringLiteral("风景"), {{quadrants(200, 100), QStringLiteral("1")}});
+  db().Execute(QStringLiteral("UPDATE tcan SET 图册 = 'tc01'"));
+  ui::Unload(f);
+  ui::flushUnloadedForms();
+  frmCl& g = editor();
+  g.mnuCs.raiseClick();
+  g.cboBm.setListIndex(0);
+  qvtest::renderForm(g, QStringLiteral("frmCl-picker"));
   SUCCEED();
 }
 
