@@ -334,32 +334,44 @@ void frmSz::layoutPage2() {
 }
 
 void frmSz::layoutPage3() {
-  Shape3.Move(5400, 1100, 2150, 2760);
-  Shape4.Move(7650, 1100, 1650, 2760);
-  lbl(lbl5, 5500, 930, 1950, 180, QStringLiteral("已选中的图片序号"));
-  lbl(lblJs, 200, 6500, 4800, 180, QString());
-  btn(cmdQb, 5500, 3900, 1800, 345, QStringLiteral("本像册全部选中"), false);
-  btn(cmdXb, 7500, 3900, 1600, 345, QStringLiteral("下表选中"), false);
-  lblBx.Design(0, sstFz.page(3)).Move(7700, 3470, 1500, 360);
+  Shape3.Move(5400, 660, 3900, 5900);
+  Shape3.setBorderColor(0x0040C0);
+  Shape4.Move(5500, 1150, 1990, 2660);
+  Shape4.setBorderColor(0xFF00FF);
+  btn(cmdQb, 2625, 720, 1425, 315, QStringLiteral("本像册全部选中"), false);
+  btn(cmdXb, 4065, 720, 885, 315, QStringLiteral("下表选中"), false);
+  lbl(lbl5, 5745, 930, 1700, 180, QStringLiteral("已选中的图片序号"));
+  lblBx.Design(0, sstFz.page(3)).Move(7845, 3060, 1400, 360);
   lblBx[0].setCaption(QStringLiteral("选中编号：v"));
-  fraMb.Move(5400, 4300, 3900, 660);
+  lblBx[0].setWordWrap(true);
+  fraMb.Move(5370, 3870, 3675, 645);
   fraMb.setCaption(QStringLiteral("数据转存目标选择"));
   fraMb.setEnabled(false);
-  optMb.Design(0).Move(240, 300, 1500, 240);
+  optMb.Design(0).Move(240, 300, 1400, 240);
   optMb[0].setCaption(QStringLiteral("存入文件夹"));
-  optMb.Design(1).Move(2000, 300, 1500, 240);
+  optMb.Design(1).Move(1900, 300, 1400, 240);
   optMb[1].setCaption(QStringLiteral("存入数据库"));
-  lbl(lblY0, 5400, 5020, 3900, 180, QString());
-  lbl(lbl6, 5400, 5250, 900, 180, QString());
-  lbl(lblLj, 6300, 5250, 3000, 180, QString());
-  lbl(lbl3, 5400, 5480, 3900, 180, QString());
-  btn(cmdWj, 5400, 5700, 2000, 300, QStringLiteral("按默认文件名转成文件"), false);
-  btn(cmdQq, 7500, 5700, 800, 300, QStringLiteral("撤 消"), false);
-  btn(cmdFz, 6700, 6300, 915, 300, QStringLiteral("复 制"), false);
-  btn(cmdYd, 7700, 6300, 915, 300, QStringLiteral("移 动"), false);
+  lbl(lblY0, 5670, 4590, 3600, 180, QString());
+  lbl(lbl6, 5670, 4815, 3600, 180, QStringLiteral("选定路径："));
+  lbl(lblLj, 5670, 5040, 3600, 180, QString());
+  lbl(lbl3, 5670, 5265, 3600, 360, QString());
+  lbl3.setWordWrap(true);
+  btn(cmdWj, 5745, 5610, 1965, 315, QStringLiteral("按默认文件名转成文件"), false);
+  btn(cmdQq, 7830, 5610, 915, 315, QStringLiteral("撤 消"), false);
   btn(cmdCk.Design(3, sstFz.page(3)), 5745, 5970, 915, 315, QStringLiteral("查看图片"), false);
-  prg3.Move(5400, 6050, 300, 240);
+  btn(cmdYd, 6795, 5970, 915, 315, QStringLiteral("移 动"), false);
+  btn(cmdFz, 7830, 5970, 915, 315, QStringLiteral("复 制"), false);
+  prg3.Move(5745, 5640, 1950, 255);
   prg3.setVisible(false);
+  fraWm.Move(1770, 5085, 3675, 1335);
+  fraWm.setCaption(QStringLiteral("请录入文件名"));
+  fraWm.setVisible(false);
+  lbl(lblWm, 360, 330, 2010, 360, QString());
+  lblWm.setForeColor(0x004080);
+  lblWm.setWordWrap(true);
+  box(txtWm, 420, 870, 1935, 285, kBlue, false);
+  btn(cmdWm.Design(0), 2490, 390, 915, 315, QStringLiteral("确 定"), false);
+  btn(cmdWm.Design(1), 2490, 870, 915, 315, QStringLiteral("取 消"));
 }
 
 void frmSz::layoutViewer() {
@@ -465,6 +477,22 @@ void frmSz::wire() {
   UI_EVENT(lstDy, Click);
   UI_EVENT(txtYb, GotFocus);
   UI_EVENT(txtYb, Change);
+  // page 3
+  UI_EVENT(cmdQb, Click);
+  UI_EVENT(cmdXb, Click);
+  UI_EVENT(lstSu, Click);
+  UI_EVENT(optMb, Click);
+  UI_EVENT(cmdMj, Click);
+  UI_EVENT(cmdMs, Click);
+  UI_EVENT(cmdMq, Click);
+  UI_EVENT(cmdMx, Click);
+  UI_EVENT(cmdWj, Click);
+  UI_EVENT(cmdFz, Click);
+  UI_EVENT(cmdYd, Click);
+  UI_EVENT(cmdWm, Click);
+  UI_EVENT(txtWm, Change);
+  UI_EVENT(txtWm, LostFocus);
+  UI_EVENT(cmdQq, Click);
 }
 
 // ---- load ---------------------------------------------------------------------
@@ -584,8 +612,7 @@ void frmSz::cboBm_Click() {
       ui::ResumeNext([&] { bhan(); });
       txtB0.Move(7770, 3470, 1185);
       lstSu.Clear();
-      // The transfer page is not open for use yet: its buttons stay disabled.
-      cmdQb.setEnabled(false);
+      cmdQb.setEnabled(true);
       fraMb.setEnabled(false);
       lblY0.setCaption(QStringLiteral("源表：") + ybm);
       cmdWj.setEnabled(false);

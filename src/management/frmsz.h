@@ -182,6 +182,10 @@ class frmSz : public ui::Form {
   ui::CommandButton cmdFz{sstFz.page(3)};
   ui::CommandButton cmdYd{sstFz.page(3)};
   ui::ProgressBar prg3{sstFz.page(3)};
+  ui::Frame fraWm{sstFz.page(3)};
+  ui::Label lblWm{&fraWm};
+  ui::TextBox txtWm{&fraWm};
+  ui::ControlArray<ui::CommandButton> cmdWm{&fraWm};
 
   // the grid of the chosen album (page 1 by design; moved by the page switch)
   ui::Grid msgBm{sstFz.page(1)};
@@ -321,6 +325,30 @@ class frmSz : public ui::Form {
   // The next picture number of a table: one above its highest (1 when empty).
   static int nextNumber(dao::Recordset& rs);
   QString joinPath(const QString& name) const;
+
+  // ---- page 3: picture transfer (frmsz_transfer.cpp)
+  int wmxh = 0;  // entry of lstSu whose file name is asked
+  void cmdQb_Click();
+  void cmdXb_Click();
+  void lstSu_Click();
+  void optMb_Click(int Index);
+  void cmdMj_Click();
+  void cmdMs_Click();
+  void cmdMq_Click();
+  void cmdMx_Click();
+  void cmdWj_Click();
+  void cmdFz_Click();
+  void cmdYd_Click();
+  void cmdWm_Click(int Index);
+  void txtWm_Change();
+  void txtWm_LostFocus();
+  void cmdQq_Click();
+  void fzzb();
+  void fzyd(const QString& mode);
+  QString albumTitle() const;
+  void selectionChanged();
+  // Folder names typed by the user: one name, no path.
+  static bool plainName(const QString& name);
 
   // ---- page 2: record list and editor (frmsz_edit.cpp)
   void msgBm_Click();

@@ -80,6 +80,24 @@ void frmSz::msgBm_Click() {
       cmdQd.setEnabled(!demo && !xzbm.isEmpty());
       cmdSc.setEnabled(!demo && !xzbm.isEmpty());
       break;
+    case 3: {
+      for (int i = 0; i < lstSu.ListCount(); ++i) {
+        if (lstSu.List(i) == first) {
+          ui::MsgBox(QStringLiteral("选择的图片重复！"), ui::vbExclamation | ui::vbOKOnly, kTitle);
+          msgBm.setMousePointer(0);
+          return;
+        }
+      }
+      if (first.isEmpty()) break;
+      lstSu.AddItem(first);
+      if (lstSu.ListCount() > 0) ybc = false;
+      cmdQq.setEnabled(true);
+      cmdCk[3].setEnabled(true);
+      fraMb.setEnabled(lstSu.ListCount() > 0);
+      lbl5.setCaption(QStringLiteral("已选中") + QString::number(lstSu.ListCount()) + QStringLiteral("条"));
+      if (lstSu.ListCount() > 0) czbz = 1;
+      break;
+    }
     default:
       break;
   }
@@ -166,7 +184,7 @@ void frmSz::cmdBh_Click(int Index) {
   lblJl.setCaption(QStringLiteral("编号=[") + c + QStringLiteral("](") + m + QStringLiteral(") 共有") +
                    QString::number(n) + QStringLiteral("张"));
   msgBm.setEnabled(true);
-  cmdXb.setEnabled(false);  // the transfer page's selection is not open for use yet
+  cmdXb.setEnabled(true);
   lblJs.setCaption(cboBm.Text().mid(5) + QStringLiteral(" 编号=") + c + QStringLiteral(" 共：") + QString::number(n) +
                    QStringLiteral("条"));
 }

@@ -79,6 +79,7 @@ TEST_F(InputPageTest, AppendFilesStoresJpegAsItIsAndConvertsLowerCaseBmp) {
   EXPECT_EQ(f.xzsl, 2);
   EXPECT_TRUE(f.cmdLr.Enabled());
   EXPECT_EQ(f.txtMl.Text(), QStringLiteral("b.jpg;c.bmp等共2条"));
+  qvtest::renderForm(f, QStringLiteral("frmSz-page1-files"));
   dlg->answerMsgBox(ui::vbOK);
   f.cmdLr.raiseClick();
   EXPECT_TRUE(dlg->messages().front().prompt.startsWith(QStringLiteral("将所选的图片追加本图册(tc02 第2册)吗？")));
@@ -220,6 +221,7 @@ class DatabaseInputTest : public InputPageTest {
     f.lstSb.setListIndex(0);
     EXPECT_EQ(f.ybm, QStringLiteral("my]pics"));
     EXPECT_TRUE(f.lblMb[6].Visible());
+    qvtest::renderForm(f, QStringLiteral("frmSz-page1-mapping"));
     return f;
   }
 

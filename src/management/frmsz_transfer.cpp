@@ -1,0 +1,551 @@
+// Page 3 图片转存: choosing the pictures of an album, the target (a folder or
+// a table of another database), the folder panel's new and deleted folders,
+// and the export, copy and move. A move deletes an album row only after its
+// picture stands in the target.
+#include "management/frmsz.h"
+
+#include "data/tables.h"
+#include "platform/os/os.h"
+#include "platform/runtime/basic.h"
+#include "platform/ui/errors.h"
+#include "viewer/mektp.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("操作提示");
+const QString kLf2 = QStringLiteral("\n\n");
+
+QString text(const rt::Variant& v) { return v.isNull() ? QString() : v.toString(); }
+QString quoted(const QString& s) {
+  return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+}  // namespace
+
+bool frmSz::plainName(const QString& name) {
+  return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+         name != QStringLiteral(".") && name != QStringLiteral("..");
+}
+
+QString frmSz::albumTitle() const { return cboBm.Text().mid(4).trimmed(); }
+
+void frmSz::selectionChanged() {
+  fraMb.setEnabled(lstSu.ListCount() > 0);
+  ybc = lstSu.ListCount() == 0;
+  lbl5.setCaption(QStringLiteral("已选中") + QString::number(lstSu.ListCount()) + QStringLiteral("条"));
+}
+
+// ---- the selection ------------------------------------------------------------------------
+
+void frmSz::cmdQb_Click() {
+  if (cboBm.Text().isEmpty() || xzbm.isEmpty()) return;
+  if (cmdQb.Caption() == QStringLiteral("本像册全部选中")) {
+    dao::Recordset rs = mekTp::sjk.OpenRecordset(QStringLiteral("SELECT * FROM ") + xzbm + QStringLiteral(" ORDER BY [序号]"));
+    lstSu.Clear();
+    while (!rs.EOF()) {
+      lstSu.AddItem(text(rs(qvdata::album::kNumber).Value()));
+      rs.MoveNext();
+    }
+    cmdXb.setEnabled(false);
+    cmdQb.setCaption(QStringLiteral("撤消全部选中"));
+    cmdQq.setEnabled(true);
+    if (lstSu.ListCount() > 0) czbz = 1;
+  } else {
+    lstSu.Clear();
+    cmdQb.setCaption(QStringLiteral("本像册全部选中"));
+    cmdXb.setEnabled(true);
+    cmdQq.setEnabled(false);
+    xzfy();
+    czbz = 0;
+  }
+  selectionChanged();
+}
+
+void frmSz::cmdXb_Click() {
+  if (cboBm.Text().isEmpty() || xzbm.isEmpty()) return;
+  setMousePointer(11);
+  if (cmdXb.Caption() == QStringLiteral("下表选中")) {
+    const QString code = lblBx[0].Caption().mid(5, 1);
+    const QString where =
+        code == qvdata::button::kAllCode || code.isEmpty()
+            ? QString()
+            : QStringLiteral(" WHERE InStr(编号,") + quoted(code) + QStringLiteral(") > 0");
+    dao::Recordset rs =
+        mekTp::sjk.OpenRecordset(QStringLiteral("SELECT * FROM ") + xzbm + where + QStringLiteral(" ORDER BY [序号]"));
+    lstSu.Clear();
+    while (!rs.EOF()) {
+      lstSu.AddItem(text(rs(qvdata::album::kNumber).Value()));
+      rs.MoveNext();
+    }
+    cmdQb.setEnabled(false);
+    cmdQq.setEnabled(true);
+    cmdXb.setCaption(QStringLiteral("撤消选中"));
+    if (lstSu.ListCount() > 0) czbz = 1;
+  } else {
+    lstSu.Clear();
+    cmdXb.setCaption(QStringLiteral("下表选中"));
+    cmdQb.setEnabled(true);
+    cmdQq.setEnabled(false);
+    xzfy();
+    czbz = 0;
+  }
+  selectionChanged();
+  setMousePointer(0);
+}
+
+void frmSz::lstSu_Click() {
+  if (sstFz.Tab() == 1) {
+    czbz = lstSu.ListCount() > 0 ? 6 : 5;
+    return;
+  }
+  if (sstFz.Tab() != 3) return;
+  if (lstSu.ListCount() > 0 && lstSu.ListIndex() >= 0) lstSu.RemoveItem(lstSu.ListIndex());
+  czbz = lstSu.ListCount() > 0 ? 1 : 0;
+  lbl5.setCaption(QStringLiteral("已选中") + QString::number(lstSu.ListCount()) + QStringLiteral("条"));
+  fraMb.setEnabled(lstSu.ListCount() > 0);
+  if (lstSu.ListCount() == 0) ybc = true;
+}
+
+// ---- the target ------------------------------------------------------------------------------
+
+void frmSz::optMb_Click(int) {
+  ui::ResumeNext([&] { mlcl(); });
+  if (optMb[1].Value()) {
+    lbl12.setCaption(QStringLiteral("“图片转录”只能在目标表后追加记录。"));
+    lbl12.setVisible(true);
+  }
+  sstFz.moveToTab(picMl);
+  picMl.Move(170, 720);
+  picMl.setVisible(true);
+  fil1.setPattern(optMb[0].Value() ? QStringLiteral("*.jpg;*.bmp") : QStringLiteral("*.mdb"));
+  if (optMb[0].Value()) {
+    lbl3.setVisible(true);
+    czts(4);
+    cmdMq.setEnabled(false);
+    czbz = 2;
+  } else {
+    lbl3.setVisible(false);
+    czts(3);
+    czbz = 12;
+  }
+  for (ui::CommandButton* b : {&cmdWj, &cmdYd, &cmdFz, &cmdCk[3]}) b->setEnabled(false);
+}
+
+void frmSz::cmdMj_Click() {
+  if (cmdMj.Caption() == QStringLiteral("新建文件夹")) {
+    lblJm.setVisible(true);
+    txtJm.setVisible(true);
+    txtJm.SetFocus();
+    cmdMj.setCaption(QStringLiteral("新建确定"));
+    cmdMs.setCaption(QStringLiteral("新建撤消"));
+    cmdMs.setEnabled(true);
+    czts(10);
+    czbz = 5;
+    return;
+  }
+  const QString name = txtJm.Text().trimmed();
+  if (name.isEmpty()) {
+    ui::MsgBox(QStringLiteral("请填写文件夹名称！"), ui::vbInformation, kTitle);
+    txtJm.SetFocus();
+    return;
+  }
+  if (!plainName(name)) {
+    // One folder inside the chosen one, never a path elsewhere.
+    ui::MsgBox(QStringLiteral("文件夹名称不能含有“/”或“\\”，请重新填写！"), ui::vbInformation, kTitle);
+    txtJm.SetFocus();
+    return;
+  }
+  const QString base = txtMl.Text();
+  const QString p = base.endsWith(QLatin1Char('/')) ? base + name : base + QLatin1Char('/') + name;
+  if (!osx::PathExists(p)) {
+    if (ui::MsgBox(QStringLiteral("如果确认建立[") + p + QStringLiteral("]文件夹，") + kLf2 +
+                       QStringLiteral("请按“确定”按钮；否则按“取消”。"),
+                   ui::vbOKCancel | ui::vbQuestion, kTitle) == ui::vbOK) {
+      if (ui::ResumeNext([&] { osx::MkDir(p); })) {
+        ui::ResumeNext([&] { dir1.Refresh(); });
+        ui::MsgBox(QStringLiteral("[") + p + QStringLiteral("]文件夹已建立！"), ui::vbInformation, kTitle);
+      } else {
+        ui::MsgBox(QStringLiteral("[") + p + QStringLiteral("]文件夹不能建立：") + ui::Err().Description, ui::vbInformation,
+                   kTitle);
+      }
+    }
+  } else {
+    ui::MsgBox(QStringLiteral("[") + p + QStringLiteral("]文件夹已存在，不能建立！"), ui::vbInformation, kTitle);
+  }
+  txtJm.setText(QString());
+  txtJm.setVisible(false);
+  lblJm.setVisible(false);
+  cmdMj.setCaption(QStringLiteral("新建文件夹"));
+  cmdMs.setCaption(QStringLiteral("删除文件夹"));
+  czts(4);
+}
+
+void frmSz::cmdMs_Click() {
+  if (cmdMs.Caption() == QStringLiteral("新建撤消")) {
+    txtJm.setText(QString());
+    txtJm.setVisible(false);
+    lblJm.setVisible(false);
+    cmdMj.setCaption(QStringLiteral("新建文件夹"));
+    cmdMs.setCaption(QStringLiteral("删除文件夹"));
+    czts(4);
+    return;
+  }
+  const QString path = txtMl.Text();
+  if (path.isEmpty()) return;
+  if (ui::MsgBox(QStringLiteral("如果要删除[") + path + QStringLiteral("]文件夹，") + kLf2 +
+                     QStringLiteral("   请按“确定”；否则按“取消”。"),
+                 ui::vbOKCancel | ui::vbQuestion, QStringLiteral("删除文件夹确认")) != ui::vbOK)
+    return;
+  if (ui::TryStep([&] { osx::RmDir(path); }) == 0) {
+    ui::MsgBox(QStringLiteral("[") + path + QStringLiteral("]文件夹（目录）已删除。"), ui::vbInformation, kTitle);
+    ui::ResumeNext([&] {
+      QString parent = path;
+      while (parent.endsWith(QLatin1Char('/')) && parent.size() > 1) parent.chop(1);
+      parent = parent.left(std::max(1, int(parent.lastIndexOf(QLatin1Char('/')))));
+      dir1.setPath(parent);
+    });
+  } else {
+    ui::MsgBox(QStringLiteral("不能删除此文件夹（目录），可能其中有文件。"), ui::vbInformation, kTitle);
+  }
+}
+
+void frmSz::cmdMq_Click() {
+  lblLj.setTop(4850);
+  lblLj.setCaption(QStringLiteral("目标文件夹路径：") + txtMl.Text());
+  lbl3.setTop(5100);
+  lbl3.setCaption(QStringLiteral("默认文件名为：\n选定路径＋'\\'＋编号＋序号＋'.jpg' "));
+  tsnr = QStringLiteral("操作提示：可根据需要选按各按钮进行图片文件的复制或移动。");
+  lblTs.setCaption(tsnr);
+  dqml = txtMl.Text();
+  for (ui::CommandButton* b : {&cmdWj, &cmdYd, &cmdFz}) b->setEnabled(true);
+  picMl.setVisible(false);
+  bsxz(false);
+  czbz = 4;
+}
+
+void frmSz::cmdMx_Click() {
+  picMl.setVisible(false);
+  xzfy();
+  ybc = true;
+  czbz = 3;
+}
+
+// ---- export, copy and move ----------------------------------------------------------------
+
+void frmSz::cmdWj_Click() {
+  if (lstSu.ListCount() == 0) {
+    ybc = true;
+    return;
+  }
+  if (txtMl.Text().isEmpty()) {
+    ui::MsgBox(QStringLiteral("请先选择要保存图片文件的文件夹。"), ui::vbInformation, kTitle);
+    return;
+  }
+  if (ui::MsgBox(QStringLiteral("要将本图册选中的图片转存成文件吗？") + kLf2 + QStringLiteral("（本操作并不影响原图册中的图片）") +
+                     kLf2 + QStringLiteral("如果“是”，按《确定》；否则按《取消》。"),
+                 ui::vbOKCancel | ui::vbQuestion, kTitle) != ui::vbOK)
+    return;
+  prg3.Move(6345, 5640, 1950, 255);
+  prg3.setMin(0);
+  prg3.setMax(100);
+  prg3.setVisible(true);
+  datLr.setDatabaseName(yklj);
+  datLr.setRecordSource(ybm);
+  datLr.Refresh();
+  dao::Recordset rs = datLr.Recordset();
+  const int total = std::max(1, rs.RecordCount());
+  int written = 0;
+  QStringList skipped;
+  for (int i = 0; i < lstSu.ListCount(); ++i) {
+    const QString entry = lstSu.List(i);
+    rs.FindFirst(QStringLiteral("序号 = ?"), {rt::Variant(rt::Val(entry))});
+    if (rs.NoMatch()) continue;
+    const QString codes = text(rs(qvdata::album::kCodes).Value()).trimmed();
+    const QString t = rs(qvdata::album::kCodes).Value().isNull() || text(rs(qvdata::album::kCodes).Value()).isEmpty()
+                          ? QStringLiteral("0")
+                          : codes;
+    QString name = dqml + QLatin1Char('/') + t + text(rs(qvdata::album::kNumber).Value()) + QStringLiteral(".jpg");
+    if (dctb(rs, name))
+      ++written;
+    else
+      skipped << name.section(QLatin1Char('/'), -1);
+    prg3.setValue(std::min(100.0f, float(i) / float(total) * 100));
+  }
+  txtMl.setEnabled(false);
+  cmdQb.setCaption(QStringLiteral("本像册全部选中"));
+  cmdQb.setEnabled(false);
+  // The count tells the files made; a name that stood there already is named.
+  QString done = QStringLiteral("选定的图片已全部转换成文件，共") + QString::number(written) + QStringLiteral("条");
+  if (!skipped.isEmpty())
+    done += kLf2 + QStringLiteral("下列文件已存在，没有转存：") + kLf2 + skipped.join(QLatin1Char(','));
+  ui::MsgBox(done, ui::vbExclamation, kTitle);
+  prg3.setVisible(false);
+  czts(20);
+  ybc = true;
+  bsxz(true);
+  cmdQq.setEnabled(false);
+}
+
+void frmSz::cmdFz_Click() {
+  if (lstSu.ListCount() == 0) return;
+  if (optMb[0].Value()) {
+    fzzb();
+    cmdFz.setCaption(QStringLiteral("已复制"));
+  } else {
+    fzyd(QStringLiteral("复制"));
+  }
+}
+
+void frmSz::cmdYd_Click() {
+  if (lstSu.ListCount() == 0) return;
+  if (optMb[0].Value()) {
+    fzzb();
+    cmdYd.setCaption(QStringLiteral("已移动"));
+  } else {
+    fzyd(QStringLiteral("移动"));
+  }
+}
+
+void frmSz::fzzb() {
+  fraWm.Move(5370, 4590);
+  ui::moveInto(prg3, fraWm);
+  prg3.Move(150, 870, 1935, 285);
+  lblWm.setCaption(QStringLiteral("输入图册《") + albumTitle() + QStringLiteral("》中序号＝") + lstSu.List(0) +
+                   QStringLiteral(" 的保存文件名"));
+  wmxh = 0;
+  fraWm.setVisible(true);
+  txtWm.setText(QString());
+  ui::ResumeNext([&] { txtWm.SetFocus(); });
+  datLr.setDatabaseName(yklj);
+  datLr.setRecordSource(ybm);
+  datLr.Refresh();
+  cmdFz.setEnabled(false);
+  cmdYd.setEnabled(false);
+}
+
+void frmSz::cmdWm_Click(int Index) {
+  if (Index == 1) {
+    fraWm.setVisible(false);
+    return;
+  }
+  // One file in the chosen folder: a name with a path in it is refused as typed.
+  if (!plainName(txtWm.Text())) {
+    ui::MsgBox(QStringLiteral("文件名不能含有“/”或“\\”，请重新输入！"), ui::vbInformation, kTitle);
+    ui::ResumeNext([&] { txtWm.SetFocus(); });
+    return;
+  }
+  txtWm_LostFocus();  // the typed name gets its ".jpg"
+  cmdWm[0].setEnabled(false);
+  fzyd(cmdFz.Caption() == QStringLiteral("已复制") ? QStringLiteral("复制") : QStringLiteral("移动"));
+  cmdWm[0].setEnabled(!txtWm.Text().isEmpty());
+}
+
+void frmSz::txtWm_Change() { cmdWm[0].setEnabled(!txtWm.Text().isEmpty()); }
+
+void frmSz::txtWm_LostFocus() {
+  const QString t = txtWm.Text();
+  if (t.isEmpty()) return;
+  QString done = t;
+  if (!t.contains(QLatin1Char('.')))
+    done = t + QStringLiteral(".jpg");
+  else if (t.right(4) != QStringLiteral(".jpg"))
+    done = t.left(t.indexOf(QLatin1Char('.'))) + QStringLiteral(".jpg");
+  if (done != t) txtWm.setText(done);
+}
+
+void frmSz::fzyd(const QString& mode) {
+  cmdQq.setEnabled(false);
+  const bool move = mode == QStringLiteral("移动");
+  int count = 0;
+  if (optMb[0].Value()) {
+    if (wmxh < lstSu.ListCount()) {
+      QString name = txtWm.Text();
+      if (!plainName(name) || name.startsWith(QLatin1Char('.'))) {
+        ui::MsgBox(QStringLiteral("文件名不能含有“/”或“\\”，请重新输入！"), ui::vbInformation, kTitle);
+        ui::ResumeNext([&] { txtWm.SetFocus(); });
+        return;
+      }
+      dao::Recordset rs = datLr.Recordset();
+      rs.FindFirst(QStringLiteral("序号 = ?"), {rt::Variant(rt::Val(lstSu.List(wmxh)))});
+      if (!rs.NoMatch()) {
+        QString path = dqml + QLatin1Char('/') + name;
+        if (!dctb(rs, path)) {
+          // Nothing written: the picture stays in the album; another name is asked.
+          ui::MsgBox(QStringLiteral("文件[") + path.section(QLatin1Char('/'), -1) +
+                         QStringLiteral("]已存在或不能写入，请另输入文件名！"),
+                     ui::vbInformation, kTitle);
+          txtWm.setText(QString());
+          ui::ResumeNext([&] { txtWm.SetFocus(); });
+          return;
+        }
+        if (move) rs.Delete();
+      }
+      ++wmxh;
+      if (wmxh < lstSu.ListCount())
+        lblWm.setCaption(QStringLiteral("输入图册《") + albumTitle() + QStringLiteral("》中序号＝") + lstSu.List(wmxh) +
+                         QStringLiteral(" 的保存文件名："));
+      txtWm.setText(QString());
+      ui::ResumeNext([&] { txtWm.SetFocus(); });
+    }
+    if (wmxh < lstSu.ListCount()) return;
+    count = wmxh;
+    lstSu.Clear();
+    lbl5.setCaption(QStringLiteral("已转录完成"));
+    cmdFz.setCaption(QStringLiteral("复 制"));
+    cmdYd.setCaption(QStringLiteral("移 动"));
+    fraWm.setVisible(false);
+    sstFz.moveToTab(prg3, 3);
+  } else {
+    if (ui::MsgBox(QStringLiteral("开始") + mode + QStringLiteral("选中的图片记录吗？") + kLf2 +
+                       QStringLiteral("如果是，按“确定”；否则按“取消”。"),
+                   ui::vbOKCancel | ui::vbQuestion, kTitle) == ui::vbCancel)
+      return;
+    datLr.setDatabaseName(yklj);
+    datLr.setRecordSource(ybm);
+    datLr.Refresh();
+    dao::Recordset source = datLr.Recordset();
+    wbk = dao::OpenDatabase(mklj);
+    dao::Recordset target = wbk.OpenRecordset(QStringLiteral("SELECT * FROM ") + dao::Bracket(mbbm));
+    int next = 1;
+    if (target.RecordCount() > 0) {
+      target.MoveLast();
+      next = int(target(qvdata::album::kNumber).Value().toDouble()) + 1;
+    }
+    const int fields = std::min(target.Fields().Count() - 1, 10);
+    for (int i = 0; i < lstSu.ListCount(); ++i) {
+      source.FindFirst(QStringLiteral("序号 = ?"), {rt::Variant(rt::Val(lstSu.List(i)))});
+      if (source.NoMatch()) continue;
+      try {
+        target.AddNew();
+        target(qvdata::album::kNumber) = rt::Variant(int32_t(next));
+        for (int j = 1; j <= fields; ++j) {
+          if (dyzd[j][1].isEmpty() || dyzd[j][0].isEmpty()) continue;
+          dao::Field& from = source(dyzd[j][1]);
+          if (from.Value().isNull()) continue;
+          dao::Field& to = target(dyzd[j][0]);
+          if (to.Type() == dao::dbLongBinary) {
+            const qint64 size = from.FieldSize();
+            for (qint64 off = 0; off < size; off += qvdata::kChunkSize)
+              to.AppendChunk(from.GetChunk(off, qvdata::kChunkSize));
+          } else {
+            to = from.Value();
+          }
+        }
+        target.Update();
+      } catch (const rt::RuntimeError& e) {
+        // The row is not added, so nothing is deleted either; the rest stays chosen.
+        ui::ResumeNext([&] { target.CancelUpdate(); });
+        ui::MsgBox(QStringLiteral("序号＝") + lstSu.List(i) + QStringLiteral(" 的图片没有") + mode + QStringLiteral("：") +
+                       e.message(),
+                   ui::vbExclamation, kTitle);
+        for (int k = i - 1; k >= 0; --k) lstSu.RemoveItem(k);
+        lbl5.setCaption(QStringLiteral("已选中") + QString::number(lstSu.ListCount()) + QStringLiteral("条"));
+        cmdQq.setEnabled(true);
+        return;
+      }
+      ++next;
+      ++count;
+      if (move) source.Delete();
+    }
+    lstSu.Clear();
+  }
+  cboBm.setEnabled(true);
+  czts(20);
+  bsxz(true);
+  ybc = true;
+  ui::ResumeNext([&] {
+    datBj.setDatabaseName(osx::programFile(qvdata::kDatabaseFile));
+    bindAlbum(QStringLiteral("SELECT * FROM ") + xzbm + QStringLiteral(" ORDER BY [序号]"));
+  });
+  ui::MsgBox(QStringLiteral("图册《") + albumTitle() + QStringLiteral("》中的 ") + QString::number(count) +
+                 QStringLiteral(" 张图片已复制完成！"),
+             ui::vbInformation, kTitle);
+}
+
+// ---- step back -------------------------------------------------------------------------------
+
+void frmSz::cmdQq_Click() {
+  lstDy.setVisible(false);
+  fraMb.setEnabled(lstSu.ListCount() > 0);
+  switch (czbz) {
+    case 1:
+      lstSu.Clear();
+      lstSu_Click();
+      cboBm.setEnabled(true);
+      cmdQq.setEnabled(false);
+      ybc = true;
+      czbz = 0;
+      czts(2);
+      break;
+    case 2:
+      picMl.setVisible(false);
+      optMb[0].setValue(false);
+      czbz = 1;
+      czts(2);
+      break;
+    case 3:
+      txtMl.setText(QString());
+      czbz = 2;
+      czts(4);
+      break;
+    case 4:
+      cmdMx_Click();
+      picMl.setVisible(true);
+      bsxz(true);
+      for (ui::CommandButton* b : {&cmdWj, &cmdYd, &cmdFz}) b->setEnabled(false);
+      czbz = 3;
+      czts(4);
+      break;
+    case 5:
+      cmdMs.setCaption(QStringLiteral("新建撤消"));
+      cmdMs_Click();
+      czbz = 3;
+      czts(2);
+      break;
+    case 12:
+      picMl.setVisible(false);
+      optMb[1].setValue(false);
+      czbz = 1;
+      czts(2);
+      break;
+    case 13:
+      for (int i = 0; i < fil1.ListCount(); ++i)
+        if (fil1.Selected(i)) fil1.setSelected(i, false);
+      for (ui::Control* c : {static_cast<ui::Control*>(&lblB0), static_cast<ui::Control*>(&lblB1[0]),
+                             static_cast<ui::Control*>(&lstSb), static_cast<ui::Control*>(&lbl10)})
+        c->setVisible(false);
+      lbl7.setVisible(true);
+      czbz = 12;
+      czts(3);
+      break;
+    case 14:
+      for (int i = 0; i < lstSb.ListCount(); ++i)
+        if (lstSb.Selected(i)) lstSb.setSelected(i, false);
+      cxdy();
+      cmdQx.setVisible(false);
+      cmdLr.setVisible(false);
+      fil1.setEnabled(true);
+      czbz = 13;
+      czts(3);
+      break;
+    case 15:
+      for (int i = 0; i <= 20; ++i)
+        if (txtYb.exists(i)) txtYb[i].setText(QString());
+      syzd.clear();
+      lbl3.setCaption(QString());
+      cmdLr.setEnabled(false);
+      cmdLr.setCaption(QStringLiteral("对应完成"));
+      for (ui::CommandButton* b : {&cmdWj, &cmdYd, &cmdFz, &cmdCk[3]}) b->setEnabled(false);
+      lstSb_Click();
+      czbz = 14;
+      czts(5);
+      break;
+    case 16:
+      picMl.setVisible(true);
+      czbz = 15;
+      czts(7);
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,240 @@
+// Page 3: choosing pictures and exporting, copying or moving them to a folder
+// or to a table of another database.
+#include "management_fixture.h"
+
+#include "data/tables.h"
+
+#include <QDir>
+
+class TransferPageTest : public ManagementTest {
+ protected:
+  // Album tc02: rows 1 (code ab), 2 (Null code), 3 (code " "), each with its own picture.
+  void makeAlbum() {
+    dao::Database d = db();
+    d.Execute(qvdata::albumCreateStatement(QStringLiteral("tc02")));
+    d.Execute(QStringLiteral("INSERT INTO tcbm (序号, 表名, 标题) VALUES (2, 'tc02', '第2册')"));
+    dao::Recordset rs = d.OpenRecordset(QStringLiteral("tc02"));
+    const char* codes[] = {"ab", nullptr, " "};
+    for (int i = 1; i <= 3; ++i) {
+      QImage img(20 + i, 10, QImage::Format_RGB32);
+      img.fill(QColor(10 * i, 100, 100));
+      const QString file = folder.filePath(QStringLiteral("p%1.jpg").arg(i));
+      img.save(file, "JPG");
+      pictures << osx::readAll(file);
+      rs.AddNew();
+      rs(QStringLiteral("序号")) = rt::Variant(int32_t(i));
+      if (codes[i - 1]) rs(QStringLiteral("编号")) = rt::Variant(QString::fromUtf8(codes[i - 1]));
+      rs(QStringLiteral("备注")) = rt::Variant(QStringLiteral("备注%1号图片").arg(i));
+      rs(QStringLiteral("图片")).AppendChunk(pictures.last());
+      rs.Update();
+    }
+    target = folder.filePath(QStringLiteral("out"));
+    QDir().mkpath(target);
+  }
+
+  frmSz& openOnPage3() {
+    frmSz& f = open();
+    f.sstFz.clickTab(3);
+    f.cboBm.setListIndex(indexOf(f.cboBm, QStringLiteral("tc02")));
+    return f;
+  }
+
+  void chooseFolder(frmSz& f) {
+    f.optMb[0].setValue(true);
+    EXPECT_TRUE(f.picMl.Visible());
+    f.dir1.setPath(target);
+    EXPECT_EQ(f.txtMl.Text(), target);
+    ASSERT_TRUE(f.cmdMq.Enabled());
+    f.cmdMq.raiseClick();
+    EXPECT_FALSE(f.picMl.Visible());
+    EXPECT_TRUE(f.cmdWj.Enabled());
+  }
+
+  QList<QByteArray> pictures;
+  QString target;
+};
+
+TEST_F(TransferPageTest, ChoosingPicturesByGridAllAndCode) {
+  makeAlbum();
+  frmSz& f = openOnPage3();
+  EXPECT_EQ(f.lblJs.Caption(), QStringLiteral("第2册 全部共：3条"));
+  EXPECT_TRUE(f.cmdQb.Enabled());
+  f.msgBm.clickCell(2, 0);
+  EXPECT_EQ(f.lstSu.ListCount(), 1);
+  EXPECT_EQ(f.lbl5.Caption(), QStringLiteral("已选中1条"));
+  EXPECT_FALSE(f.ybc);
+  EXPECT_TRUE(f.fraMb.Enabled());
+  f.msgBm.clickCell(2, 0);
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("选择的图片重复！"));
+  EXPECT_EQ(f.lstSu.ListCount(), 1);
+  f.lstSu.setListIndex(0);  // a click removes the entry
+  EXPECT_EQ(f.lstSu.ListCount(), 0);
+  EXPECT_FALSE(f.fraMb.Enabled());
+  EXPECT_EQ(f.czbz, 0);
+
+  f.cmdQb.raiseClick();
+  EXPECT_EQ(f.lstSu.ListCount(), 3);
+  EXPECT_FALSE(f.cmdXb.Enabled());
+  f.cmdQb.raiseClick();
+  EXPECT_EQ(f.lstSu.ListCount(), 0);
+  EXPECT_TRUE(f.ybc);
+
+  f.lblBx[0].setCaption(QStringLiteral("选中编号：a\n＝测试"));
+  f.cmdXb.setEnabled(true);
+  f.cmdXb.raiseClick();
+  ASSERT_EQ(f.lstSu.ListCount(), 1);
+  EXPECT_EQ(f.lstSu.List(0), QStringLiteral("1"));
+}
+
+TEST_F(TransferPageTest, ExportByDefaultNamesWritesTheStoredBytes) {
+  makeAlbum();
+  frmSz& f = openOnPage3();
+  f.cmdQb.raiseClick();
+  chooseFolder(f);
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdWj.raiseClick();
+  EXPECT_EQ(osx::readAll(target + QStringLiteral("/ab1.jpg")), pictures[0]);
+  EXPECT_EQ(osx::readAll(target + QStringLiteral("/02.jpg")), pictures[1]);
+  EXPECT_EQ(osx::readAll(target + QStringLiteral("/3.jpg")), pictures[2]);
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("选定的图片已全部转换成文件，共3条"));
+  EXPECT_EQ(f.lstSu.ListCount(), 3);  // the choice stays
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02")), 3);
+
+  // again: the files stand there, nothing is overwritten and the count says so
+  f.txtMl.setEnabled(true);
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdWj.raiseClick();
+  EXPECT_TRUE(dlg->lastMessage().prompt.startsWith(QStringLiteral("选定的图片已全部转换成文件，共0条")));
+  EXPECT_EQ(osx::readAll(target + QStringLiteral("/ab1.jpg")), pictures[0]);
+}
+
+TEST_F(TransferPageTest, MoveToAFolderUnderTypedNamesDeletesOnlyWrittenRows) {
+  makeAlbum();
+  QFile taken(target + QStringLiteral("/taken.jpg"));
+  ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+  taken.write("keep");
+  taken.close();
+  frmSz& f = openOnPage3();
+  f.msgBm.clickCell(1, 0);
+  f.msgBm.clickCell(3, 0);
+  chooseFolder(f);
+  f.cmdYd.raiseClick();
+  EXPECT_TRUE(f.fraWm.Visible());
+  EXPECT_EQ(f.cmdYd.Caption(), QStringLiteral("已移动"));
+  EXPECT_EQ(f.lblWm.Caption(), QStringLiteral("输入图册《第2册》中序号＝1 的保存文件名"));
+  f.txtWm.setText(QStringLiteral("taken"));  // a file of that name exists
+  f.cmdWm[0].raiseClick();
+  EXPECT_EQ(osx::readAll(target + QStringLiteral("/taken.jpg")), QByteArray("keep"));
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02 WHERE 序号 = 1")), 1);  // not moved
+  f.txtWm.setText(QStringLiteral("first.png"));
+  f.cmdWm[0].raiseClick();
+  EXPECT_EQ(osx::readAll(target + QStringLiteral("/first.jpg")), pictures[0]);
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02 WHERE 序号 = 1")), 0);
+  f.txtWm.setText(QStringLiteral("../escape"));
+  f.cmdWm[0].raiseClick();
+  EXPECT_FALSE(osx::FileExists(folder.filePath(QStringLiteral("escape.jpg"))));
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02 WHERE 序号 = 3")), 1);
+  f.txtWm.setText(QStringLiteral("third"));
+  f.cmdWm[0].raiseClick();
+  EXPECT_EQ(osx::readAll(target + QStringLiteral("/third.jpg")), pictures[2]);
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02")), 1);
+  EXPECT_FALSE(f.fraWm.Visible());
+  EXPECT_EQ(f.cmdYd.Caption(), QStringLiteral("移 动"));
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("图册《第2册》中的 2 张图片已复制完成！"));
+  EXPECT_TRUE(f.ybc);
+}
+
+TEST_F(TransferPageTest, NewAndDeletedFolders) {
+  makeAlbum();
+  frmSz& f = openOnPage3();
+  f.cmdQb.raiseClick();
+  f.optMb[0].setValue(true);
+  f.dir1.setPath(target);
+  f.cmdMj.setEnabled(true);
+  f.cmdMj.raiseClick();
+  EXPECT_TRUE(f.txtJm.Visible());
+  f.cmdMj.raiseClick();
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("请填写文件夹名称！"));
+  f.txtJm.setText(QStringLiteral("../x"));
+  f.cmdMj.raiseClick();
+  EXPECT_FALSE(osx::FolderExists(folder.filePath(QStringLiteral("x"))));
+  f.txtJm.setText(QStringLiteral("新的"));
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdMj.raiseClick();
+  EXPECT_TRUE(osx::FolderExists(target + QStringLiteral("/新的")));
+  EXPECT_EQ(f.cmdMj.Caption(), QStringLiteral("新建文件夹"));
+
+  f.dir1.setPath(target + QStringLiteral("/新的"));
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdMs.raiseClick();
+  EXPECT_EQ(dlg->lastMessage().title, QStringLiteral("操作提示"));
+  EXPECT_FALSE(osx::FolderExists(target + QStringLiteral("/新的")));
+  // a folder with a file in it stays
+  f.dir1.setPath(folder.path());
+  f.txtMl.setText(folder.path());
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdMs.raiseClick();
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("不能删除此文件夹（目录），可能其中有文件。"));
+  EXPECT_TRUE(osx::FileExists(folder.databasePath()));
+}
+
+TEST_F(TransferPageTest, CopyAndMoveIntoAnotherDatabasesTable) {
+  makeAlbum();
+  const QString dir = folder.filePath(QStringLiteral("target"));
+  QDir().mkpath(dir);
+  {
+    dao::Database o = dao::CreateDatabase(dir + QStringLiteral("/t.mdb"));
+    o.Execute(qvdata::albumCreateStatement(QStringLiteral("pics")));
+    o.Execute(QStringLiteral("INSERT INTO pics (序号) VALUES (10)"));
+  }
+  frmSz& f = openOnPage3();
+  f.msgBm.clickCell(1, 0);
+  f.msgBm.clickCell(2, 0);
+  f.optMb[1].setValue(true);
+  f.dir1.setPath(dir);
+  f.fil1.clickEntry(0);
+  ASSERT_EQ(f.lstSb.ListCount(), 1);
+  f.lstSb.setListIndex(0);
+  EXPECT_EQ(f.mbbm, QStringLiteral("pics"));
+  f.cmdQx.raiseClick();  // 全部对应, then 对应完成
+  EXPECT_EQ(f.cmdLr.Caption(), QStringLiteral("关闭本框"));
+  EXPECT_TRUE(f.cmdYd.Enabled());
+  f.cmdLr.raiseClick();
+  EXPECT_FALSE(f.picMl.Visible());
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdYd.raiseClick();
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("图册《第2册》中的 2 张图片已复制完成！"));
+  dao::Database o = dao::OpenDatabase(dir + QStringLiteral("/t.mdb"));
+  dao::Recordset rs = o.OpenRecordset(QStringLiteral("SELECT * FROM pics WHERE 序号 = 11"));
+  ASSERT_FALSE(rs.EOF());
+  EXPECT_EQ(rs(QStringLiteral("图片")).GetChunk(0, 1 << 20), pictures[0]);
+  EXPECT_EQ(rs(QStringLiteral("备注")).Value().toString(), QStringLiteral("备注1号图片"));
+  EXPECT_EQ(o.OpenRecordset(QStringLiteral("SELECT * FROM pics WHERE 序号 = 12")).RecordCount(), 1);
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02")), 1);  // moved rows are gone
+  EXPECT_EQ(f.lstSu.ListCount(), 0);
+}
+
+TEST_F(TransferPageTest, AMoveThatCannotAppendKeepsTheAlbumRow) {
+  makeAlbum();
+  const QString dir = folder.filePath(QStringLiteral("target"));
+  QDir().mkpath(dir);
+  {
+    dao::Database o = dao::CreateDatabase(dir + QStringLiteral("/t.mdb"));
+    // 备注 only 3 characters long: the album's remarks do not fit
+    o.Execute(QStringLiteral("CREATE TABLE pics ([序号] LONG,[编号] TEXT(10),[大小] SINGLE,[规格] TEXT(12),"
+                             "[日期] DATETIME,[图片] LONGBINARY,[备注] TEXT(3))"));
+  }
+  frmSz& f = openOnPage3();
+  f.msgBm.clickCell(1, 0);
+  f.optMb[1].setValue(true);
+  f.dir1.setPath(dir);
+  f.fil1.clickEntry(0);
+  f.lstSb.setListIndex(0);
+  dlg->responder = [](const ui::MessageRecord&) { return ui::vbOK; };
+  f.cmdQx.raiseClick();
+  f.cmdLr.raiseClick();
+  f.cmdYd.raiseClick();
+  EXPECT_TRUE(dlg->lastMessage().prompt.startsWith(QStringLiteral("序号＝1 的图片没有移动：")));
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02 WHERE 序号 = 1")), 1);
+  EXPECT_EQ(dao::OpenDatabase(dir + QStringLiteral("/t.mdb")).OpenRecordset(QStringLiteral("pics")).RecordCount(), 0);
+}
