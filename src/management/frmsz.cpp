@@ -308,6 +308,8 @@ void frmSz::layoutPage2() {
   lblGg.setForeColor(kBlue);
   box(txtB2, 765, 1290, 2625, 450, kBlue);
   txtB2.setMultiLine(true);
+  lblDx.ZOrder(0);  // over the caption line "大小：        KB"
+  lblGg.ZOrder(0);
   datBj.Move(870, 1740, 2010, 345);
   datBj.setCaption(QStringLiteral("移动记录"));
   chkLi.Move(1290, 2130, 1035, 225);
@@ -414,6 +416,7 @@ void frmSz::wire() {
   // page 0
   UI_EVENT(cmdBt, Click);
   UI_EVENT(chkB1, GotFocus);
+  UI_EVENT(chkB1, Click);
   UI_EVENT(txtXt, Change);
   UI_EVENT(cboFc, Click);
   UI_EVENT(cmdJl, Click);

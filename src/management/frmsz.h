@@ -248,6 +248,9 @@ class frmSz : public ui::Form {
   // ---- page 0: settings, catalogue, backup (frmsz_setup.cpp)
   void cmdBt_Click();
   void chkB1_GotFocus(int Index);
+  void chkB1_Click(int Index);
+  int chkKeep[2] = {0, 0};  // the switches as stored (outside an edit they stay so)
+  bool chkQuiet = false;    // code is setting the switches
   void txtXt_Change();
   void cboFc_Click();
   void cmdJl_Click();

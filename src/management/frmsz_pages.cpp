@@ -88,8 +88,12 @@ void frmSz::showPage0() {
     rs.MoveFirst();
     const rt::Variant title = rs(qvdata::settings::kTitle).Value();
     if (!title.isNull()) txtXt.setText(title.toString());
-    chkB1[0].setValue(rs(qvdata::settings::kShowLabels).Value().toBool() ? 1 : 0);
-    chkB1[1].setValue(rs(qvdata::settings::kFullScreen).Value().toBool() ? 1 : 0);
+    chkQuiet = true;
+    chkKeep[0] = rs(qvdata::settings::kShowLabels).Value().toBool() ? 1 : 0;
+    chkKeep[1] = rs(qvdata::settings::kFullScreen).Value().toBool() ? 1 : 0;
+    chkB1[0].setValue(chkKeep[0]);
+    chkB1[1].setValue(chkKeep[1]);
+    chkQuiet = false;
     const rt::Variant bf = rs(qvdata::settings::kBackupPath).Value();
     txtBf.setText(bf.isNull() ? QString() : bf.toString());
   });

@@ -67,6 +67,8 @@ void frmSz::cmdBt_Click() {
   rs(qvdata::settings::kShowLabels) = rt::Variant(chkB1[0].Value() == 1);
   rs(qvdata::settings::kFullScreen) = rt::Variant(chkB1[1].Value() == 1);
   rs.Update();
+  chkKeep[0] = chkB1[0].Value();
+  chkKeep[1] = chkB1[1].Value();
   txtXt.setLocked(true);
   cmdBt.setCaption(QStringLiteral("开 始"));
   ybc = true;
@@ -76,8 +78,18 @@ void frmSz::chkB1_GotFocus(int) {
   const int a = chkB1[0].Value(), b = chkB1[1].Value();
   if (cmdBt.Caption() != QStringLiteral("开 始")) return;
   ui::MsgBox(QStringLiteral("如果编辑，请先按《开始》按钮。"), ui::vbInformation | ui::vbOKOnly, kTitle);
+  chkQuiet = true;
   chkB1[0].setValue(a);
   chkB1[1].setValue(b);
+  chkQuiet = false;
+}
+
+void frmSz::chkB1_Click(int Index) {
+  // The click that follows the focus message must not change the switch either.
+  if (chkQuiet || cmdBt.Caption() != QStringLiteral("开 始")) return;
+  chkQuiet = true;
+  chkB1[Index].setValue(chkKeep[Index]);
+  chkQuiet = false;
 }
 
 // ---- the album catalogue -------------------------------------------------------

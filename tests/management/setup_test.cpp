@@ -2,6 +2,8 @@
 #include "management_fixture.h"
 
 #include "data/tables.h"
+
+#include <QAbstractButton>
 #include "platform/os/os.h"
 
 TEST_F(ManagementTest, TitleAndSwitchesAreStoredInTheSettingsRow) {
@@ -46,6 +48,13 @@ TEST_F(ManagementTest, DisplaySwitchesCannotChangeOutsideAnEdit) {
   EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("如果编辑，请先按《开始》按钮。"));
   EXPECT_EQ(f.chkB1[0].Value(), a);
   EXPECT_EQ(f.chkB1[1].Value(), b);
+  // the user's click after the message changes nothing either
+  qobject_cast<QAbstractButton*>(f.chkB1[0].widget())->click();
+  EXPECT_EQ(f.chkB1[0].Value(), a);
+  // during an edit the switches change freely
+  f.cmdBt.raiseClick();
+  qobject_cast<QAbstractButton*>(f.chkB1[0].widget())->click();
+  EXPECT_EQ(f.chkB1[0].Value(), 1 - a);
 }
 
 TEST_F(ManagementTest, CreateAnAlbumThenDeleteIt) {

@@ -90,7 +90,10 @@ TEST_F(TransferPageTest, ExportByDefaultNamesWritesTheStoredBytes) {
   makeAlbum();
   frmSz& f = openOnPage3();
   f.cmdQb.raiseClick();
-  chooseFolder(f);
+  f.optMb[0].setValue(true);
+  f.dir1.setPath(target);
+  qvtest::renderForm(f, QStringLiteral("frmSz-page3-folder"));
+  f.cmdMq.raiseClick();
   dlg->answerMsgBox(ui::vbOK);
   f.cmdWj.raiseClick();
   EXPECT_EQ(osx::readAll(target + QStringLiteral("/ab1.jpg")), pictures[0]);
