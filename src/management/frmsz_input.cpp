@@ -655,6 +655,11 @@ void frmSz::cmdLr_Click() {
     ui::MsgBox(QStringLiteral("请先选择要录入的图册，然后才能继续！"), ui::vbInformation | ui::vbOKOnly, kTitle);
     return;
   }
+  // The demo album takes no pictures, also when it was chosen after the files.
+  if (sstFz.Tab() == 1 && xzbm.compare(qvdata::kDemoAlbum, Qt::CaseInsensitive) == 0) {
+    ui::MsgBox(QStringLiteral("该表只做演示用，不能录入或编辑！"), ui::vbExclamation | ui::vbOKOnly, kTitle);
+    return;
+  }
   const bool replace = optCz[0].Value();
   const QString mode = replace ? QStringLiteral("替换") : QStringLiteral("追加");
   QString summary;

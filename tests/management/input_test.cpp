@@ -174,6 +174,20 @@ TEST_F(InputPageTest, CancelAtTheConfirmationStoresNothing) {
   EXPECT_TRUE(f.cmdLr.Enabled());
 }
 
+TEST_F(InputPageTest, TheDemoAlbumTakesNoPicturesAlsoWhenChosenAfterTheFiles) {
+  makeAlbum({});
+  picture(QStringLiteral("e.jpg"), 8, 6, "JPG");
+  frmSz& f = openOnPage1(true, false);
+  select(f, QStringLiteral("e.jpg"));
+  f.cboBm.setListIndex(indexOf(f.cboBm, QStringLiteral("tc00")));
+  EXPECT_FALSE(f.fraLy.Enabled());
+  const int before = count(QStringLiteral("SELECT * FROM tc00"));
+  dlg->responder = [](const ui::MessageRecord&) { return ui::vbOK; };
+  f.cmdLr_Click();
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("该表只做演示用，不能录入或编辑！"));
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc00")), before);
+}
+
 TEST_F(InputPageTest, FileNamesRule) {
   for (const char* yes : {"12.jpg", "0012.bmp", " 7 .jpg"}) EXPECT_TRUE(frmSz::zhjy(QString::fromUtf8(yes))) << yes;
   for (const char* no : {"a12.jpg", ".jpg", "12a.jpg", "noext"}) EXPECT_FALSE(frmSz::zhjy(QString::fromUtf8(no))) << no;

@@ -136,6 +136,31 @@ TEST_F(ManagementTest, ReturnShowsANewMainWindowAndCloseEndsTheProgram) {
   EXPECT_GE(exits, 1);
 }
 
+TEST_F(ManagementTest, HelpOpensTheHelpWindowBesideThisOne) {
+  frmSz& f = open();
+  f.cmdBz.raiseClick();
+  EXPECT_NE(ui::loadedForm(QStringLiteral("frmBz")), nullptr);
+  EXPECT_NE(ui::loadedForm<frmSz>(), nullptr);
+}
+
+TEST_F(ManagementTest, ClosingThePictureViewerEnablesTheButtonThatOpenedIt) {
+  frmSz& f = open();
+  f.sstFz.clickTab(2);
+  f.cboBm.setListIndex(0);
+  ASSERT_TRUE(f.cmdCk[2].Enabled());
+  f.cmdCk[2].raiseClick();
+  EXPECT_TRUE(f.fraCk.Visible());
+  EXPECT_FALSE(f.cmdCk[2].Enabled());
+  EXPECT_EQ(f.fraCk.Caption(), QStringLiteral("tc00 图片： 序号 1 编号 ") + f.txtBh.Text());
+  f.cmdCg.raiseClick();
+  EXPECT_FALSE(f.fraCk.Visible());
+  EXPECT_TRUE(f.cmdCk[2].Enabled());
+  // a page switch closes an open viewer
+  f.cmdCk[2].raiseClick();
+  f.sstFz.clickTab(0);
+  EXPECT_FALSE(f.fraCk.Visible());
+}
+
 TEST_F(ManagementTest, MainWindowOpensTheManagementWindowByName) {
   frmTp& tp = ui::form<frmTp>();
   tp.Show();
