@@ -16,9 +16,6 @@ const QString kTitle = QStringLiteral("操作提示");
 const QString kLf2 = QStringLiteral("\n\n");
 
 QString text(const rt::Variant& v) { return v.isNull() ? QString() : v.toString(); }
-QString quoted(const QString& s) {
-  return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
 
 }  // namespace
 
@@ -66,12 +63,12 @@ void frmSz::cmdXb_Click() {
   setMousePointer(11);
   if (cmdXb.Caption() == QStringLiteral("下表选中")) {
     const QString code = lblBx[0].Caption().mid(5, 1);
-    const QString where =
-        code == qvdata::button::kAllCode || code.isEmpty()
-            ? QString()
-            : QStringLiteral(" WHERE InStr(编号,") + quoted(code) + QStringLiteral(") > 0");
+    const bool all = code == qvdata::button::kAllCode || code.isEmpty();
     dao::Recordset rs =
-        mekTp::sjk.OpenRecordset(QStringLiteral("SELECT * FROM ") + xzbm + where + QStringLiteral(" ORDER BY [序号]"));
+        all ? mekTp::sjk.OpenRecordset(QStringLiteral("SELECT * FROM ") + xzbm + QStringLiteral(" ORDER BY [序号]"))
+            : mekTp::sjk.OpenRecordset(QStringLiteral("SELECT * FROM ") + xzbm +
+                                           QStringLiteral(" WHERE InStr(编号, ?) > 0 ORDER BY [序号]"),
+                                       {rt::Variant(code)});
     lstSu.Clear();
     while (!rs.EOF()) {
       lstSu.AddItem(text(rs(qvdata::album::kNumber).Value()));
