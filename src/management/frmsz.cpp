@@ -558,6 +558,7 @@ void frmSz::cboBm_Click() {
     return;
   }
   xzbm = name;
+  datBj.setDatabaseName(osx::programFile(qvdata::kDatabaseFile));
   ui::ResumeNext([&] { bindAlbum(QStringLiteral("SELECT * FROM ") + xzbm + QStringLiteral(" ORDER BY [序号]")); });
   int count = 0;
   ui::ResumeNext([&] { count = datBj.Recordset().RecordCount(); });

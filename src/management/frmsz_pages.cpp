@@ -24,6 +24,8 @@ void frmSz::sstFz_Click(int) {
   const int page = sstFz.Tab();
   ybm.clear();
   mbbm.clear();
+  // The grid may still show another database's table from the input page.
+  datBj.setDatabaseName(osx::programFile(qvdata::kDatabaseFile));
   ui::ResumeNext([&] { ycbh(); });
   lbl1.setVisible(true);
   ybc = true;

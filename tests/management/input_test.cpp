@@ -308,6 +308,18 @@ TEST_F(DatabaseInputTest, MappingRefusesFieldsOfAnotherType) {
   EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("如果由数据库以“替换”方式录入图片，必须设置“序号”的对应字段。"));
 }
 
+TEST_F(DatabaseInputTest, APageSwitchAfterTheMappingShowsTheProgramsOwnTablesAgain) {
+  makeAlbum({1, 2});
+  frmSz& f = chooseTable(false);
+  f.cmdQx.raiseClick();
+  ASSERT_EQ(f.datBj.DatabaseName(), f.yklj);
+  f.sstFz.clickTab(2);
+  EXPECT_EQ(f.datBj.DatabaseName(), folder.databasePath());
+  EXPECT_EQ(f.msgBm.Rows() - 1, 2);
+  f.sstFz.clickTab(0);
+  EXPECT_EQ(f.msgBm.Rows() - 1, count(QStringLiteral("SELECT * FROM tcan")));
+}
+
 TEST_F(DatabaseInputTest, StepBackFromTheRecordChoiceShowsTheAlbumAgain) {
   makeAlbum({1, 2});
   frmSz& f = chooseTable(false);
