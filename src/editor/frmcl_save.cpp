@@ -238,8 +238,16 @@ void frmCl::mnuBc_Click() {
                    QStringLiteral(")"),
                ui::vbOKOnly | ui::vbExclamation, QStringLiteral("保存图片"));
     ui::ResumeNext([&] {
-      datBj.Recordset() = mekTp::sjk.OpenRecordset(
+      dao::Recordset album = mekTp::sjk.OpenRecordset(
           QStringLiteral("SELECT * FROM [%1] ORDER BY [序号]").arg(QString(xzbm).replace("]", "]]")));
+      // While the button panel has the data control on the button rows, its
+      // "确定" stores into the row chosen there: the album waits until the
+      // picker or the navigation takes it back.
+      if (onButtonTable()) {
+        albumRs = album;
+        return;
+      }
+      datBj.Recordset() = album;
       msgBm.refreshFromData();
       if (datBj.Recordset().RecordCount() > 0) datBj.Recordset().MoveFirst();
     });

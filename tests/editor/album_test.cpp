@@ -301,3 +301,42 @@ TEST_F(EditorAlbum, AFailedSaveKeepsTheRowsPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// "保  存" while the button panel shows the button rows: the panel's "确定"
+// still stores into a button row, never into an album row.
+TEST_F(EditorAlbum, SaveDuringTheButtonStepsKeepsThePanelOnTheButtonRows) {
+  frmCl& f = picker();
+  f.cmdQd.raiseClick();
+  zoom(f, QStringLiteral("2"));
+  f.mnuAt.raiseClick();
+  dlg->answerMsgBox(ui::vbCancel);
+  f.optAn[0].setValue(true);
+  f.optAn[2].setValue(true);
+  f.msgBm.setRow(3);
+  f.msgBm_Click();
+  ASSERT_EQ(f.cmdCk.Caption(), QStringLiteral("确定"));
+  dlg->answerMsgBox(ui::vbOK);
+  f.mnuBc_Click();
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("图片已保存完毕！(序号＝1)"));
+  EXPECT_EQ(f.datBj.Recordset().RecordCount(), 8);  // still the button rows
+  dao::Recordset row2 = albumRow(2);
+  const QByteArray album2 = fieldBytes(row2);
+  dao::Recordset before = db().OpenRecordset(QStringLiteral("SELECT * FROM tcan WHERE 序号 = 2"));
+  const QByteArray button2 = fieldBytes(before);
+  f.msgBm.setRow(2);
+  f.msgBm_Click();
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdCk_Click();
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("按钮图片已保存完毕！(序号＝2)"));
+  dao::Recordset button = db().OpenRecordset(QStringLiteral("SELECT * FROM tcan WHERE 序号 = 2"));
+  EXPECT_NE(fieldBytes(button), button2);  // the button row got the picture
+  dao::Recordset row2after = albumRow(2);
+  EXPECT_EQ(fieldBytes(row2after), album2);
+  // the picker finds the album again, with the saved row's new size
+  f.mnuCs.raiseClick();
+  EXPECT_EQ(f.datBj.Recordset().RecordCount(), 4);
+}
+
+}  // namespace
