@@ -111,7 +111,9 @@ void frmCl::cmdCq_Click(int Index) {
   const QString oldHistory = bjls, oldHint = txtTs.Text(), oldText = txtCq.Text(), oldCaption = Caption();
   const ui::Picture oldPicture = picYu.Picture();
   try {
-    if (czzt == QStringLiteral("x")) {
+    // "v" (a rotation done) stands here only when undo has shown the
+    // rotation dialog again: its "确定" rotates, as the dialog asks.
+    if (czzt == QStringLiteral("x") || czzt == QStringLiteral("v")) {
       tpxz();
       tscz(QStringLiteral("x2"));
     } else {

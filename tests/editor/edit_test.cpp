@@ -304,3 +304,27 @@ TEST_F(EditorEdit, MoreThanNinetyNineStepsKeepTheUndoConsistent) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a rotation is taken back, the dialog shown again asks for an angle,
+// and its "确定" turns the picture by it.
+TEST_F(EditorEdit, TheRotationDialogShownByUndoRotates) {
+  frmCl& f = withPicture(200, 100);  // 3000 x 1500 twips
+  f.mnuXz.raiseClick();
+  f.txtCq.setText(QStringLiteral("180"));
+  f.cmdCq[0].raiseClick();
+  ASSERT_EQ(f.czzt, QStringLiteral("v"));
+  f.mnuCx.raiseClick();
+  ASSERT_TRUE(f.picCq.Visible());
+  EXPECT_EQ(f.lblCq.Caption(), QStringLiteral("请输入旋转角度"));
+  f.txtCq.setText(QStringLiteral("90"));
+  f.cmdCq[0].raiseClick();
+  EXPECT_TRUE(dlg->messages().empty());
+  EXPECT_EQ(f.tpkd, 1502);
+  EXPECT_EQ(f.tpgd, 3001);
+  EXPECT_EQ(f.bjls, QStringLiteral(" 90度"));
+  EXPECT_EQ(f.czzt, QStringLiteral("v"));
+}
+
+}  // namespace
