@@ -422,7 +422,11 @@ void frmCl::pmfy() {
   button(21).setEnabled(false);
 }
 
-void frmCl::gdcl() { picYu.Move(-hsc1.Value(), -vsc1.Value()); }
+// A scroll bar hidden because the picture fits that way keeps its position
+// but no longer moves the picture.
+void frmCl::gdcl() {
+  picYu.Move(hsc1.Visible() ? -hsc1.Value() : 0, vsc1.Visible() ? -vsc1.Value() : 0);
+}
 
 void frmCl::hsc1_Change() { gdcl(); }
 void frmCl::vsc1_Change() { gdcl(); }

@@ -328,3 +328,25 @@ TEST_F(EditorEdit, TheRotationDialogShownByUndoRotates) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scroll bar hidden because the picture now fits keeps its position, but
+// the picture is no longer shifted by it.
+TEST_F(EditorEdit, AHiddenScrollBarDoesNotShiftThePicture) {
+  frmCl& f = withPicture(1500, 1000);
+  ASSERT_TRUE(f.hsc1.Visible());
+  f.hsc1.setValue(2000);
+  f.vsc1.setValue(1000);
+  EXPECT_EQ(f.picYu.Left(), -2000);
+  zoom(f, QStringLiteral(".5"));
+  ASSERT_FALSE(f.hsc1.Visible());
+  ASSERT_FALSE(f.vsc1.Visible());
+  EXPECT_EQ(f.picYu.Left(), 0);
+  f.mnuCj.raiseClick();
+  drag(f, 300, 300, 1800, 1425);
+  EXPECT_EQ(f.picYu.Left(), 0);
+  EXPECT_EQ(f.picYu.Top(), 0);
+}
+
+}  // namespace
