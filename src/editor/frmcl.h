@@ -167,6 +167,9 @@ class frmCl : public ui::Form {
   void szan(bool enable);
   void tscz(const QString& code);
   static int32_t wzcd(const QString& text);
+  // A file length in KB (1024 bytes) as the album's 大小 holds it: the number
+  // that its text with three decimals reads as.
+  static double sizeKB(int64_t bytes);
   void cwdc();
   void xstp();
   void bhan();

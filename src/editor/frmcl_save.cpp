@@ -189,6 +189,10 @@ void frmCl::bcsk(ui::PictureBox& box, dao::Recordset& rs, const QString& format,
   cleanUp();
 }
 
+double frmCl::sizeKB(int64_t bytes) {
+  return rt::Val(rt::Format(rt::Variant(double(bytes) / 1024), QStringLiteral("#,###,##0.000")).remove(QLatin1Char(',')));
+}
+
 // ---- saving -----------------------------------------------------------------------------------
 
 void frmCl::writePictureFile(const QString& target) {
@@ -231,7 +235,7 @@ void frmCl::mnuBc_Click() {
     bjjl.SetBookmark(bjsq);
     const int32_t w = int32_t(rt::RoundHalfEven(tpkd / 15.0)), h = int32_t(rt::RoundHalfEven(tpgd / 15.0));
     bcsk(picYu, bjjl, QStringLiteral("j"), [&](dao::Recordset& rs) {
-      rs(qvdata::album::kSize) = rt::Variant(rt::Round(double(bcdx) / 1024, 3));
+      rs(qvdata::album::kSize) = rt::Variant(sizeKB(bcdx));
       rs(qvdata::album::kPixels) = rt::Variant(QString::number(w) + QStringLiteral(" * ") + QString::number(h));
     });
     ui::MsgBox(QStringLiteral("图片已保存完毕！(序号＝") + bjjl(qvdata::album::kNumber).Value().toString() +

@@ -340,3 +340,22 @@ TEST_F(EditorAlbum, SaveDuringTheButtonStepsKeepsThePanelOnTheButtonRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row whose picture field holds no loadable picture is not taken: the
+// picker stays open and nothing of the row becomes the open picture.
+TEST_F(EditorAlbum, ARowWithoutALoadablePictureIsNotTaken) {
+  db().Execute(QStringLiteral("UPDATE tc01 SET 图片 = ? WHERE 序号 = 2"), {rt::Variant(QByteArray("no picture"))});
+  frmCl& f = picker();
+  f.msgBm.setRow(2);
+  f.msgBm_Click();
+  f.cmdQd.raiseClick();
+  ASSERT_EQ(dlg->messages().size(), 1u);
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("该记录没有能打开的图片！"));
+  EXPECT_TRUE(f.picCs.Visible());
+  EXPECT_EQ(f.czzt, QStringLiteral("00"));
+  EXPECT_EQ(undoRows(), 0);
+}
+
+}  // namespace

@@ -129,3 +129,16 @@ TEST_F(EditorSave, AFailedSaveLeavesTheOpenedFileAndTheUndoSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+// 大小 takes the three-decimal text of the length in KB, rounded as that
+// text is (a half away from zero).
+TEST(EditorSizeKB, IsTheNumberOfItsThreeDecimalText) {
+  EXPECT_DOUBLE_EQ(frmCl::sizeKB(20480), 20.0);
+  EXPECT_DOUBLE_EQ(frmCl::sizeKB(64), 0.063);  // 0.0625
+  EXPECT_DOUBLE_EQ(frmCl::sizeKB(1234567), 1205.632);
+  EXPECT_DOUBLE_EQ(frmCl::sizeKB(0), 0.0);
+}
+
+}  // namespace
