@@ -253,6 +253,7 @@ void frmSz::layoutPage1() {
   cmdBh[0].setVisible(false);
   box(txtB0, 5940, 6165, 1185, 270, kBlue);
   txtB0.setText(QStringLiteral("编号  名称"));
+  txtB0.setBackColor(0x00FF00);
   txtB0.setVisible(false);
   msgBm.Move(5180, 1320, 4100, 3525);
   msgBm.setDataSource(&datBj);
@@ -308,7 +309,13 @@ void frmSz::layoutPage2() {
   lblGg.setForeColor(kBlue);
   box(txtB2, 765, 1290, 2625, 450, kBlue);
   txtB2.setMultiLine(true);
-  lblDx.ZOrder(0);  // over the caption line "大小：        KB"
+  // The size stands over the blanks of the caption line "大小：        KB";
+  // see-through, so that the unit at the line's end stays in view. The line
+  // is set in the Song face, whose blanks are half a character wide, so that
+  // the unit stands clear of the number.
+  lbl0[4].setFontName(QStringLiteral("宋体"));
+  lblDx.setBackStyle(0);
+  lblDx.ZOrder(0);
   lblGg.ZOrder(0);
   datBj.Move(870, 1740, 2010, 345);
   datBj.setCaption(QStringLiteral("移动记录"));
@@ -653,6 +660,12 @@ void frmSz::cmdCg_Click() {
   fraCk.setVisible(false);
   lblZp.setVisible(false);
   if (cmdCk.exists(ckan)) cmdCk[ckan].setEnabled(true);
+  // The folder panel's buttons follow the path box again.
+  if (!txtMl.Text().isEmpty() && optYl[0].Value()) {
+    cmdMj.setEnabled(true);
+    cmdMs.setEnabled(true);
+  }
+  cmdMq.setEnabled(!txtMl.Text().isEmpty());
 }
 
 void frmSz::fraAs_Click() { lstBh.setVisible(false); }

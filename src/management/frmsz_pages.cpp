@@ -150,6 +150,7 @@ void frmSz::showPage1() {
   sstFz.moveToTab(lstSu, 1);
   lstSu.Move(5200, 5115, 4015, 1320);
   lblMk.setLeft(5750);
+  sstFz.moveToTab(lbl1, 1);
   lbl1.Move(6710, 5175);
   lstBh.setVisible(false);
   lstSu.setVisible(false);
@@ -180,11 +181,13 @@ void frmSz::showPage2() {
   lstBh.setBackColor(0xFFFFFF);
   lstBh.setColumns(3);
   lstBh.Move(5760, 1300, 3165, 2040);
-  if (!cboBm.Text().isEmpty()) {
-    ui::ResumeNext([&] { cboBm_Click(); });
-  } else {
-    cmdJh.setEnabled(false);
-    cmdS1.setEnabled(false);
+  if (!cboBm.Text().isEmpty()) ui::ResumeNext([&] { cboBm_Click(); });
+  // No album of the catalogue chosen (an empty or typed text, an album deleted
+  // on page 0): the data control may still hold the category buttons of page
+  // 0, so nothing on this page may write through it.
+  if (pickerIndexOf(cboBm.Text().left(4).trimmed()) < 0) {
+    xzbm.clear();
+    for (ui::CommandButton* b : {&cmdJh, &cmdS1, &cmdQd, &cmdSc, &cmdCk[2]}) b->setEnabled(false);
     lstBh.setEnabled(false);
   }
 }
@@ -217,6 +220,7 @@ void frmSz::showPage3() {
   lstSu.setVisible(true);
   lstSu.Move(5500, 1180, 1950, 2600);
   lstSu.Clear();
+  sstFz.moveToTab(lbl1, 3);
   lbl1.Move(7830, 930);
   if (!cboBm.Text().isEmpty()) ui::ResumeNext([&] { cboBm_Click(); });
 }
@@ -314,15 +318,24 @@ void frmSz::bhan() {
       QStringLiteral("SELECT * FROM tcan WHERE InStr(图册, ?) > 0 ORDER BY [序号]"), {rt::Variant(cboBm.Text().left(4))});
   const float left0 = cmdBh[0].Left(), top0 = cmdBh[0].Top();
   const float w = cmdBh[0].Width(), h = cmdBh[0].Height();
+  // 13 buttons a row on the input page, 4 on the transfer page's narrow column.
+  const int page = sstFz.Tab();
+  const int perRow = page == 3 ? 4 : 13;
   int i = 0;
   while (!rs.EOF() && i <= cmdBh.UBound()) {
     if (!cmdBh.exists(i)) break;
     ui::CommandButton& b = cmdBh[i];
     b.setCaption(rs(qvdata::button::kCode).Value().toString());
     b.setToolTipText(rs(qvdata::button::kName).Value().toString());
-    b.Move(left0 + (i % 9) * (w + 30), top0 + (i / 9) * (h + 30), w, h);
+    // The buttons stand on the page that shows them.
+    sstFz.moveToTab(b, page);
+    b.Move(left0 + 280 * (i % perRow), top0 + 250 * (i / perRow), w, h);
     b.setVisible(true);
     ++i;
     rs.MoveNext();
   }
+  // The hover box names the first button; an album without buttons shows none.
+  sstFz.moveToTab(txtB0, page);
+  if (i > 0) txtB0.setText(cmdBh[0].Caption() + QStringLiteral("：") + cmdBh[0].ToolTipText());
+  txtB0.setVisible(i > 0);
 }

@@ -39,6 +39,8 @@ void removeFromAllButton(const QString& table) {
 void removeEntry(ui::ComboBox& list, const QString& table) {
   for (int i = list.ListCount() - 1; i >= 0; --i)
     if (list.List(i).left(4).compare(table, Qt::CaseInsensitive) == 0) list.RemoveItem(i);
+  // A list's text that still names the dropped album goes with it.
+  if (list.Text().left(4).trimmed().compare(table, Qt::CaseInsensitive) == 0) list.setText(QString());
 }
 
 }  // namespace
@@ -208,6 +210,7 @@ void frmSz::cmdSx_Click() {
       }
       if (ok) {
         rs.Delete();
+        if (xzbm.compare(name, Qt::CaseInsensitive) == 0) xzbm.clear();
         removeEntry(cboBm, name);
         removeEntry(cboFc, name);
         ui::ResumeNext([&] { removeFromAllButton(name); });

@@ -56,6 +56,17 @@ class EditPageTest : public ManagementTest {
   }
 };
 
+TEST_F(EditPageTest, SizeLabelLeavesItsUnitInView) {
+  frmSz& f = open();
+  // The size stands over the caption line's blanks; the caption's "KB" at the
+  // line's end must show through.
+  EXPECT_TRUE(f.lbl0[4].Caption().endsWith(QStringLiteral("KB")));
+  const QRectF size(f.lblDx.Left(), f.lblDx.Top(), f.lblDx.Width(), f.lblDx.Height());
+  const QRectF caption(f.lbl0[4].Left(), f.lbl0[4].Top(), f.lbl0[4].Width(), f.lbl0[4].Height());
+  ASSERT_TRUE(size.intersects(caption));
+  EXPECT_EQ(f.lblDx.BackStyle(), 0);
+}
+
 TEST_F(EditPageTest, ChoosingAnAlbumListsItsRecordsAndCodes) {
   makeAlbum({{1, "a", "2024-01-03"}, {2, nullptr, "2024-01-01"}});
   db().Execute(QStringLiteral("INSERT INTO tcan (序号, 编号, 名称, 图册) VALUES (30, 'a', '风景', 'tc01tc02')"));

@@ -92,6 +92,30 @@ TEST_F(ManagementTest, CreateAnAlbumThenDeleteIt) {
   EXPECT_EQ(f.txtBa.Text(), QStringLiteral("tc02"));
 }
 
+TEST_F(ManagementTest, DeletingTheAlbumChosenInThePickerLeavesNothingToEditThroughTheGrid) {
+  frmSz& f = open();
+  f.cmdJl.raiseClick();
+  f.cmdJl.raiseClick();
+  f.sstFz.clickTab(2);
+  f.cboBm.setListIndex(indexOf(f.cboBm, QStringLiteral("tc02")));
+  ASSERT_TRUE(f.cmdQd.Enabled());
+  f.sstFz.clickTab(0);
+  f.cboFc.setListIndex(indexOf(f.cboFc, QStringLiteral("tc02")));
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdFs.raiseClick();
+  ASSERT_FALSE(tableExists(QStringLiteral("tc02")));
+  EXPECT_EQ(f.cboBm.Text(), QString());
+  EXPECT_EQ(f.cboFc.Text(), QString());
+
+  // Page 0 left the data control on the category buttons: page 2 must not
+  // offer to edit them as pictures.
+  f.sstFz.clickTab(2);
+  EXPECT_FALSE(f.cmdQd.Enabled());
+  EXPECT_FALSE(f.cmdSc.Enabled());
+  EXPECT_FALSE(f.cmdJh.Enabled());
+  EXPECT_TRUE(f.xzbm.isEmpty());
+}
+
 TEST_F(ManagementTest, DeletingAnAlbumRemovesEveryOccurrenceFromTheAllButton) {
   db().Execute(qvdata::albumCreateStatement(QStringLiteral("tc02")));
   db().Execute(QStringLiteral("INSERT INTO tcbm (序号, 表名, 标题) VALUES (2, 'tc02', '第2册')"));

@@ -169,3 +169,54 @@ TEST_F(ManagementTest, MainWindowOpensTheManagementWindowByName) {
   EXPECT_NE(ui::loadedForm<frmSz>(), nullptr);
   EXPECT_EQ(ui::loadedForm<frmTp>(), nullptr);
 }
+
+TEST_F(ManagementTest, CodeButtonsStandOnTheCurrentPageInRowsOfThatPage) {
+  // 50 button rows for the demo album (the 7 shipped ones among them).
+  {
+    dao::Database d = db();
+    for (int i = 0; i < 43; ++i)
+      d.Execute(QStringLiteral("INSERT INTO tcan (序号, 编号, 名称, 图册) VALUES (?, ?, ?, 'tc00')"),
+                {rt::Variant(int32_t(100 + i)), rt::Variant(QString(QChar(0x4E00 + i))),
+                 rt::Variant(QStringLiteral("n%1").arg(i))});
+  }
+  frmSz& f = open();
+  // Where a control is shown: the page whose layer holds its widget.
+  auto onPage = [&f](const ui::Control& c, int page) {
+    return c.widget()->parentWidget() == f.sstFz.page(page)->containerWidget();
+  };
+  struct Case {
+    int page, perRow;
+    float left0, top0;
+  };
+  for (const Case c : {Case{1, 13, 5450, 5415}, Case{3, 4, 7830, 1230}}) {
+    SCOPED_TRACE(c.page);
+    f.sstFz.clickTab(c.page);
+    dlg->answerMsgBox(ui::vbOK);  // the demo album's refusal on page 1
+    f.cboBm.setListIndex(0);
+    int shown = 0;
+    for (int i = f.cmdBh.LBound(); i <= f.cmdBh.UBound(); ++i) {
+      if (!f.cmdBh.exists(i) || !f.cmdBh[i].Visible()) continue;
+      ++shown;
+      EXPECT_TRUE(onPage(f.cmdBh[i], c.page)) << i;
+      EXPECT_EQ(f.cmdBh[i].Left(), c.left0 + 280 * (i % c.perRow)) << i;
+      EXPECT_EQ(f.cmdBh[i].Top(), c.top0 + 250 * (i / c.perRow)) << i;
+    }
+    EXPECT_EQ(shown, 45);
+    EXPECT_TRUE(onPage(f.lbl1, c.page));
+    EXPECT_EQ(f.lbl1.Caption(), QStringLiteral("按编号筛选"));
+    EXPECT_TRUE(onPage(f.txtB0, c.page));
+    EXPECT_TRUE(f.txtB0.Visible());
+    EXPECT_EQ(f.txtB0.Text(), f.cmdBh[0].Caption() + QStringLiteral("：") + f.cmdBh[0].ToolTipText());
+    if (c.page == 3) qvtest::renderForm(f, QStringLiteral("frmSz-page3-codes"));
+  }
+}
+
+TEST_F(ManagementTest, ClosingThePictureViewerSetsTheFolderPanelButtonsByThePathBox) {
+  frmSz& f = open();
+  f.sstFz.clickTab(2);
+  f.cboBm.setListIndex(0);
+  f.cmdMq.setEnabled(true);
+  f.cmdCk[2].raiseClick();
+  f.cmdCg.raiseClick();
+  EXPECT_FALSE(f.cmdMq.Enabled());  // no folder in the path box
+}
