@@ -898,6 +898,10 @@ int frmSz::sklr() {
         if (!measured) {
           measured = true;
           QString out = picture;
+          // A measuring file left over from an earlier run would block the rename.
+          ui::ResumeNext([&] {
+            if (osx::FileExists(out)) osx::Kill(out);
+          });
           if (dctb(src, out)) {
             ui::ResumeNext([&] { p = ui::LoadPicture(out); });
             ui::ResumeNext([&] { length = osx::FileLen(out); });

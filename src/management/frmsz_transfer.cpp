@@ -10,12 +10,26 @@
 #include "platform/ui/errors.h"
 #include "viewer/mektp.h"
 
+#include <QFileInfo>
+
 namespace {
 
 const QString kTitle = QStringLiteral("操作提示");
 const QString kLf2 = QStringLiteral("\n\n");
 
 QString text(const rt::Variant& v) { return v.isNull() ? QString() : v.toString(); }
+
+// True when the file just written holds the row's whole picture. A file that
+// came out short (the temporary file could not be written) is removed again,
+// so that it is neither counted nor taken for the picture of a moved row.
+bool wholePicture(const dao::Recordset& rs, const QString& path) {
+  qint64 size = -1;
+  ui::ResumeNext([&] { size = rs(qvdata::album::kPicture).FieldSize(); });
+  const QFileInfo written(path);
+  if (written.isFile() && written.size() == size) return true;
+  if (written.isFile() && !written.isSymLink()) ui::ResumeNext([&] { osx::Kill(path); });
+  return false;
+}
 
 }  // namespace
 
@@ -262,7 +276,7 @@ void frmSz::cmdWj_Click() {
                           ? QStringLiteral("0")
                           : codes;
     QString name = dqml + QLatin1Char('/') + t + text(rs(qvdata::album::kNumber).Value()) + QStringLiteral(".jpg");
-    if (dctb(rs, name))
+    if (dctb(rs, name) && wholePicture(rs, name))
       ++written;
     else
       skipped << name.section(QLatin1Char('/'), -1);
@@ -271,10 +285,11 @@ void frmSz::cmdWj_Click() {
   txtMl.setEnabled(false);
   cmdQb.setCaption(QStringLiteral("本像册全部选中"));
   cmdQb.setEnabled(false);
-  // The count tells the files made; a name that stood there already is named.
+  // The count tells the files made; a name that stood there already, or a
+  // file that could not be written whole, is named.
   QString done = QStringLiteral("选定的图片已全部转换成文件，共") + QString::number(written) + QStringLiteral("条");
   if (!skipped.isEmpty())
-    done += kLf2 + QStringLiteral("下列文件已存在，没有转存：") + kLf2 + skipped.join(QLatin1Char(','));
+    done += kLf2 + QStringLiteral("下列文件已存在或不能写入，没有转存：") + kLf2 + skipped.join(QLatin1Char(','));
   ui::MsgBox(done, ui::vbExclamation, kTitle);
   prg3.setVisible(false);
   czts(20);
@@ -366,7 +381,7 @@ void frmSz::fzyd(const QString& mode) {
       rs.FindFirst(QStringLiteral("序号 = ?"), {rt::Variant(rt::Val(lstSu.List(wmxh)))});
       if (!rs.NoMatch()) {
         QString path = dqml + QLatin1Char('/') + name;
-        if (!dctb(rs, path)) {
+        if (!dctb(rs, path) || !wholePicture(rs, path)) {
           // Nothing written: the picture stays in the album; another name is asked.
           ui::MsgBox(QStringLiteral("文件[") + path.section(QLatin1Char('/'), -1) +
                          QStringLiteral("]已存在或不能写入，请另输入文件名！"),

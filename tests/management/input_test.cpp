@@ -294,6 +294,33 @@ TEST_F(DatabaseInputTest, ReplaceKeepsThePictureOfARowWhosePictureIsNotMapped) {
   EXPECT_EQ(r(QStringLiteral("规格")).Value().toString(), QStringLiteral("32*20"));
 }
 
+TEST_F(DatabaseInputTest, CompletionMeasuresTheFirstRecordAlsoWithALeftoverMeasuringFile) {
+  makeAlbum({});
+  QFile leftover(folder.filePath(QStringLiteral("ls.jpg")));
+  ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+  leftover.write("left over");
+  leftover.close();
+  frmSz& f = chooseTable(false);
+  f.chkZd.setValue(1);
+  // map 序号 and 图片 only; the rest is completed from the source picture
+  f.txtYb[0].setText(QStringLiteral("序号"));
+  f.syzd = QStringLiteral("序号");
+  f.txtYb[5].setText(QStringLiteral("图片"));
+  f.cmdLr.raiseClick();  // 对应完成
+  f.cmdQx.raiseClick();  // 全部记录
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdLr.raiseClick();
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("图片录入完成！  共录入：3张"));
+  for (int i = 0; i < 3; ++i) {
+    dao::Recordset r = row(i + 1);
+    ASSERT_FALSE(r.EOF()) << i;
+    EXPECT_EQ(pictureOf(r), sourcePictures[i]);
+    EXPECT_EQ(r(QStringLiteral("规格")).Value().toString(), QStringLiteral("%1*20").arg(31 + i)) << i;
+    EXPECT_GT(r(QStringLiteral("大小")).Value().toDouble(), 0) << i;
+  }
+  EXPECT_FALSE(osx::FileExists(folder.filePath(QStringLiteral("ls.jpg"))));
+}
+
 TEST_F(DatabaseInputTest, MappingRefusesFieldsOfAnotherType) {
   makeAlbum({});
   frmSz& f = chooseTable(false);

@@ -147,6 +147,29 @@ TEST_F(TransferPageTest, MoveToAFolderUnderTypedNamesDeletesOnlyWrittenRows) {
   EXPECT_TRUE(f.ybc);
 }
 
+TEST_F(TransferPageTest, AFileThatCannotBeWrittenWholeNeitherCountsNorMovesTheRow) {
+  makeAlbum();
+  // The temporary file cannot be written: a folder stands under its name.
+  const QString tmp = QStringLiteral("ls.tmp");
+  ASSERT_TRUE(QDir(folder.path()).mkdir(tmp));
+  frmSz& f = openOnPage3();
+  f.msgBm.clickCell(1, 0);
+  chooseFolder(f);
+  f.cmdYd.raiseClick();
+  f.txtWm.setText(QStringLiteral("first"));
+  f.cmdWm[0].raiseClick();
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("文件[first.jpg]已存在或不能写入，请另输入文件名！"));
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02 WHERE 序号 = 1")), 1);  // the picture stays in the album
+  EXPECT_TRUE(f.fraWm.Visible());
+  f.cmdWm[1].raiseClick();
+
+  ASSERT_TRUE(QDir(folder.path()).mkdir(tmp));
+  f.txtMl.setText(target);
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdWj.raiseClick();
+  EXPECT_TRUE(dlg->lastMessage().prompt.startsWith(QStringLiteral("选定的图片已全部转换成文件，共0条")));
+}
+
 TEST_F(TransferPageTest, NewAndDeletedFolders) {
   makeAlbum();
   frmSz& f = openOnPage3();
