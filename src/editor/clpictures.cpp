@@ -90,26 +90,26 @@ QImage workPlaceholder() {
   return img;
 }
 
-QImage noButtons() {
-  QImage img = canvas(752, 343, QColor(230, 230, 230));
+namespace {
+// A plain picture with one centred line of text.
+QImage captioned(int w, int h, QColor back, QColor ink, int pixelSize, const QString& text) {
+  QImage img = canvas(w, h, back);
   QPainter p(&img);
-  p.setPen(QColor(150, 0, 150));
+  p.setPen(ink);
   QFont f(QStringLiteral("WenQuanYi Micro Hei"));
-  f.setPixelSize(40);
+  f.setPixelSize(pixelSize);
   p.setFont(f);
-  p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("本图册没有编号按钮"));
+  p.drawText(img.rect(), Qt::AlignCenter, text);
   return img;
+}
+}  // namespace
+
+QImage noButtons() {
+  return captioned(752, 343, QColor(230, 230, 230), QColor(150, 0, 150), 40, QStringLiteral("本图册没有编号按钮"));
 }
 
 QImage previewStart() {
-  QImage img = canvas(333, 250, QColor(200, 230, 255));
-  QPainter p(&img);
-  p.setPen(QColor(0, 0, 160));
-  QFont f(QStringLiteral("WenQuanYi Micro Hei"));
-  f.setPixelSize(22);
-  p.setFont(f);
-  p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("图片预览"));
-  return img;
+  return captioned(333, 250, QColor(200, 230, 255), QColor(0, 0, 160), 22, QStringLiteral("图片预览"));
 }
 
 QImage closeCross() {

@@ -30,8 +30,55 @@ void label(ui::Label& l, float x, float y, float w, float h, const QString& capt
   l.setForeColor(fore);
 }
 
+// A frame shape with a coloured border.
+void frame(ui::Shape& s, float x, float y, float w, float h, ui::Color c, int width) {
+  s.Move(x, y, w, h);
+  s.setBorderColor(c);
+  s.setBorderWidth(width);
+}
+
+// An image control that stretches its picture.
+void stretched(ui::Image& i, float x, float y, float w, float h, const QImage& img) {
+  i.setStretch(true);
+  i.Move(x, y, w, h);
+  i.setPicture(pic(img));
+}
+
+// A blue panel the user drags over the work area, hidden until used.
+void dragPanel(ui::PictureBox& p, float x, float y, float w, float h) {
+  p.Move(x, y, w, h);
+  p.setBackColor(kBlue);
+  p.setBorderStyle(0);
+  p.setDragMode(1);
+  p.setToolTipText(QStringLiteral("本对话框可用鼠标拖动移动位置"));
+  p.setVisible(false);
+}
+
+// A panel's raised border: white top and left, grey bottom and right.
+void raisedFrame(ui::Line& top, ui::Line& left, ui::Line& bottom, ui::Line& right, float w, float h) {
+  line(top, 0, 0, w, 0, kWhite);
+  line(left, 0, 0, 0, h, kWhite);
+  line(bottom, 0, h - 10, w, h - 10, kShadow, 2);
+  line(right, w - 10, 0, w - 10, h, kShadow, 2);
+}
+
+// A small button that shows a picture, such as a panel's close button.
+void pictureButton(ui::CommandButton& b, float x, float y, float w, float h, const QImage& img) {
+  b.Move(x, y, w, h);
+  b.setStyle(1);
+  b.setPicture(pic(img));
+}
+
 // A scroll step of at least 1 (a scroll bar refuses 0).
 int scrollStep(int32_t max, int divisor) { return std::max<int>(1, int(rt::RoundHalfEven(double(max) / divisor))); }
+
+// A scroll bar's range with its large and small steps a tenth and a
+// twentieth of it.
+void scrollRange(ui::ScrollBar& bar, int32_t max) {
+  bar.setMax(max);
+  bar.setLargeChange(scrollStep(max, 10));
+  bar.setSmallChange(scrollStep(max, 20));
+}
 
 }  // namespace
 
@@ -95,9 +142,7 @@ void frmCl::buildLayout() {
   picYu.Move(0, 0, 9450, 6105);
   picYu.setBorderStyle(0);
   picYu.setAutoRedraw(true);
-  img1.setStretch(true);
-  img1.Move(0, 0, 9450, 6105);
-  img1.setPicture(pic(editor::pictures::workPlaceholder()));
+  stretched(img1, 0, 0, 9450, 6105, editor::pictures::workPlaceholder());
   img1.setVisible(false);
   shpBk.Move(4110, 180, 795, 675);
   shpBk.setBorderColor(0x000000FF);
@@ -129,19 +174,11 @@ void frmCl::buildLayout() {
   datBj.setVisible(false);
 
   // ---- the edit dialog
-  picCq.Move(60, 960, 3615, 1275);
-  picCq.setBackColor(kBlue);
-  picCq.setBorderStyle(0);
-  picCq.setDragMode(1);
-  picCq.setToolTipText(QStringLiteral("本对话框可用鼠标拖动移动位置"));
-  picCq.setVisible(false);
+  dragPanel(picCq, 60, 960, 3615, 1275);
   Label2.Move(10, 270, 3570, 975);
   Label2.setBackColor(kGrey);
   label(lblCq, 690, 60, 2160, 225, QStringLiteral("请输入旋转角度"), kWhite);
-  ui::CommandButton& close = cmdCq.Design(1);
-  close.Move(3390, 45, 200, 200);
-  close.setStyle(1);
-  close.setPicture(pic(editor::pictures::closeCross()));
+  pictureButton(cmdCq.Design(1), 3390, 45, 200, 200, editor::pictures::closeCross());
   ui::CommandButton& ok = cmdCq.Design(0);
   ok.Move(1920, 525, 795, 315);
   ok.setCaption(QStringLiteral("确定"));
@@ -158,18 +195,11 @@ void frmCl::buildLayout() {
   line(linJd.Design(2), 360, 540, 330, 630, 0, 2);
   line(linJd.Design(3), 360, 510, 390, 630, 0, 2);
   for (int i = 0; i < 4; ++i) linJd[i].setVisible(false);
-  line(Line1.Design(0), 0, 0, 3615, 0, kWhite);
-  line(Line1.Design(1), 0, 0, 0, 1275, kWhite);
-  line(Line1.Design(2), 0, 1265, 3615, 1265, kShadow, 2);
-  line(Line1.Design(3), 3605, 0, 3605, 1275, kShadow, 2);
+  for (int i = 0; i < 4; ++i) Line1.Design(i);
+  raisedFrame(Line1[0], Line1[1], Line1[2], Line1[3], 3615, 1275);
 
   // ---- the button-picture panel
-  picAn.Move(60, 1935, 3020, 2145);
-  picAn.setBackColor(kBlue);
-  picAn.setBorderStyle(0);
-  picAn.setDragMode(1);
-  picAn.setToolTipText(QStringLiteral("本对话框可用鼠标拖动移动位置"));
-  picAn.setVisible(false);
+  dragPanel(picAn, 60, 1935, 3020, 2145);
   Label19.Move(300, 15, 2690, 2100);
   Label19.setBackColor(kGrey);
   label(lblAn, 60, 510, 225, 1095, QStringLiteral("按钮图片设置"), kWhite);
@@ -197,13 +227,8 @@ void frmCl::buildLayout() {
   cmdCk.Move(2310, 810, 555, 285);
   cmdCk.setCaption(QStringLiteral("显示"));
   cmdCk.setEnabled(false);
-  cmdAg.Move(60, 1890, 200, 200);
-  cmdAg.setStyle(1);
-  cmdAg.setPicture(pic(editor::pictures::panelClose()));
-  line(Line2, 0, 0, 3020, 0, kWhite);
-  line(Line3, 0, 0, 0, 2145, kWhite);
-  line(Line4, 0, 2135, 3020, 2135, kShadow, 2);
-  line(Line5, 3010, 0, 3010, 2145, kShadow, 2);
+  pictureButton(cmdAg, 60, 1890, 200, 200, editor::pictures::panelClose());
+  raisedFrame(Line2, Line3, Line4, Line5, 3020, 2145);
 
   // ---- the album picker
   picCs.Move(30, 400, 9430, 6075);
@@ -213,12 +238,8 @@ void frmCl::buildLayout() {
   label(lblXc, 675, 360, 900, 180, QStringLiteral("选择图册："));
   cboBm.Move(1590, 300, 1725, 300);
   cboBm.setStyle(2);
-  shpB2.Move(4155, 315, 4020, 1335);
-  shpB2.setBorderColor(0x00C000C0);
-  shpB2.setBorderWidth(2);
-  img0.setStretch(true);
-  img0.Move(4140, 300, 4035, 1410);
-  img0.setPicture(pic(editor::pictures::noButtons()));
+  frame(shpB2, 4155, 315, 4020, 1335, 0x00C000C0, 2);
+  stretched(img0, 4140, 300, 4035, 1410, editor::pictures::noButtons());
   label(lbl1, 5340, 360, 1755, 180, QStringLiteral("请先选择图册"), 0x00FF0000);
   ui::CommandButton& b0 = cmdBh.Design(0);
   b0.Move(4230, 570, 225, 225);
@@ -232,12 +253,8 @@ void frmCl::buildLayout() {
   txtB0.setVisible(false);
   label(lblJ1, 5805, 1380, 2295, 180, QString(), 0x00FF0000);
   label(lblCl, 4155, 1785, 5085, 180, QStringLiteral("图片处理（尚未选择图片）"), 0x000000FF);
-  Shape1.Move(4140, 2055, 5085, 3825);
-  Shape1.setBorderColor(0x00FFFF00);
-  Shape1.setBorderWidth(4);
-  imgCl.setStretch(true);
-  imgCl.Move(4185, 2085, 4995, 3750);
-  imgCl.setPicture(pic(editor::pictures::previewStart()));
+  frame(Shape1, 4140, 2055, 5085, 3825, 0x00FFFF00, 4);
+  stretched(imgCl, 4185, 2085, 4995, 3750, editor::pictures::previewStart());
   cmdQd.Move(8295, 555, 915, 345);
   cmdQd.setCaption(QStringLiteral("确 定"));
   cmdQd.setEnabled(false);
@@ -353,10 +370,7 @@ void frmCl::pmsz() {
   int32_t WW, WH;
   if (overW) {
     hsc1.Move(30, xsgd + gjtg + 30, xskd);
-    const int32_t max = tpkd - xskd;
-    hsc1.setMax(max);
-    hsc1.setLargeChange(scrollStep(max, 10));
-    hsc1.setSmallChange(scrollStep(max, 20));
+    scrollRange(hsc1, tpkd - xskd);
     WW = SW;
   } else {
     WW = tpkd <= 9450 ? 9600 : tpkd + 150 + (overH ? 250 : 0);
@@ -365,10 +379,7 @@ void frmCl::pmsz() {
 
   if (overH) {
     vsc1.Move(xskd + 30, gjtg + 30, 250, xsgd);
-    const int32_t max = tpgd - xsgd;
-    vsc1.setMax(max);
-    vsc1.setLargeChange(scrollStep(max, 10));
-    vsc1.setSmallChange(scrollStep(max, 20));
+    scrollRange(vsc1, tpgd - xsgd);
     WH = SH;
   } else {
     WH = tpgd <= 6435 ? 7200 : tpgd + 735 + mekTp::xpgd + gjtg + (overW ? 250 : 0);
@@ -451,12 +462,14 @@ void frmCl::restoreHeight() {
 
 void frmCl::mnuDk_Click() { restoreHeight(); }
 
+bool frmCl::pictureOpen() {
+  if (czzt != QStringLiteral("00")) return true;
+  ui::MsgBox(QStringLiteral("请先打开图片！"), ui::vbOKOnly | ui::vbInformation, QStringLiteral("操作提示"));
+  return false;
+}
+
 void frmCl::mnuCl_Click() {
-  if (czzt != QStringLiteral("00")) {
-    restoreHeight();
-  } else {
-    ui::MsgBox(QStringLiteral("请先打开图片！"), ui::vbOKOnly | ui::vbInformation, QStringLiteral("操作提示"));
-  }
+  if (pictureOpen()) restoreHeight();
 }
 
 void frmCl::txtTs_Click() { txtTs.setVisible(false); }

@@ -237,9 +237,15 @@ class frmCl : public ui::Form {
   void buildLayout();
   void wireEvents();
   void restoreHeight();  // a window lower than 7200 twips back to 7200
+  bool pictureOpen();    // false, after telling the user, while none is open
   bool rectangleShown() const;
   void selectionText(float X);
   void flip(bool horizontal);
+  // Crop and rotation: the dialog opens with the command's own entry and
+  // button disabled, and the button pictures with them.
+  void dialogWithout(const QString& mode, ui::Menu& entry, int buttonIndex);
+  // The picture in `file` written again under that name as JPEG, quality 80.
+  void jpegOver(const QString& file);
   // Writes the image of picYu as a BMP file, or as JPEG when the name ends
   // in "jpg"; the target is replaced only once the new file is complete.
   void writePictureFile(const QString& target);

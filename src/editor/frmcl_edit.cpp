@@ -60,15 +60,17 @@ void frmCl::mnuSf_Click() {
   szan(false);
 }
 
-void frmCl::mnuCj_Click() {
-  czzt = QStringLiteral("c");
-  tscz(QStringLiteral("c1"));
-  mnuCj.setEnabled(false);
-  button(11).setEnabled(false);
-  czdh(QStringLiteral("c"));
+void frmCl::dialogWithout(const QString& mode, ui::Menu& entry, int buttonIndex) {
+  czzt = mode;
+  tscz(mode + QStringLiteral("1"));
+  entry.setEnabled(false);
+  button(buttonIndex).setEnabled(false);
+  czdh(mode);
   mnuAt.setEnabled(false);
   button(16).setEnabled(false);
 }
+
+void frmCl::mnuCj_Click() { dialogWithout(QStringLiteral("c"), mnuCj, 11); }
 
 void frmCl::txtCq_Change() {
   if (txtCq.Text().isEmpty()) return;
@@ -185,15 +187,7 @@ void frmCl::cmdCq_Click(int Index) {
 
 // ---- rotation and flips ---------------------------------------------------------------
 
-void frmCl::mnuXz_Click() {
-  czzt = QStringLiteral("x");
-  tscz(QStringLiteral("x1"));
-  mnuXz.setEnabled(false);
-  button(12).setEnabled(false);
-  czdh(QStringLiteral("x"));
-  mnuAt.setEnabled(false);
-  button(16).setEnabled(false);
-}
+void frmCl::mnuXz_Click() { dialogWithout(QStringLiteral("x"), mnuXz, 12); }
 
 void frmCl::tpxz() {
   if (tpkd == 0) return;

@@ -159,12 +159,7 @@ void frmCl::bcsk(ui::PictureBox& box, dao::Recordset& rs, const QString& format,
   };
   try {
     ui::SavePicture(box.Image(), kTmp);
-    if (format == QStringLiteral("j")) {
-      savJ1.setPicture(ui::LoadPicture(kTmp));
-      savJ1.setFileName(kTmp);
-      savJ1.setQuality(80);
-      savJ1.Save();
-    }
+    if (format == QStringLiteral("j")) jpegOver(kTmp);
     const int64_t n = osx::FileLen(kTmp);
     // An empty file is no picture: the row keeps the one it has.
     if (n <= 0) throw rt::RuntimeError(481, QStringLiteral("图片无效"));
@@ -193,6 +188,13 @@ double frmCl::sizeKB(int64_t bytes) {
   return rt::Val(rt::Format(rt::Variant(double(bytes) / 1024), QStringLiteral("#,###,##0.000")).remove(QLatin1Char(',')));
 }
 
+void frmCl::jpegOver(const QString& file) {
+  savJ1.setPicture(ui::LoadPicture(file));
+  savJ1.setFileName(file);
+  savJ1.setQuality(80);
+  savJ1.Save();
+}
+
 // ---- saving -----------------------------------------------------------------------------------
 
 void frmCl::writePictureFile(const QString& target) {
@@ -200,12 +202,7 @@ void frmCl::writePictureFile(const QString& target) {
   const QString tmp = target + QStringLiteral(".qvtmp");
   try {
     ui::SavePicture(picYu.Image(), tmp);
-    if (target.endsWith(QStringLiteral("jpg"))) {
-      savJ1.setPicture(ui::LoadPicture(tmp));
-      savJ1.setFileName(tmp);
-      savJ1.setQuality(80);
-      savJ1.Save();
-    }
+    if (target.endsWith(QStringLiteral("jpg"))) jpegOver(tmp);
     if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) != 0)
       throw rt::RuntimeError(75, QStringLiteral("路径/文件访问错误"));
   } catch (...) {
@@ -214,17 +211,11 @@ void frmCl::writePictureFile(const QString& target) {
   }
 }
 
-void frmCl::mnuB0_Click() {
-  if (czzt == QStringLiteral("00"))
-    ui::MsgBox(QStringLiteral("请先打开图片！"), ui::vbOKOnly | ui::vbInformation, QStringLiteral("操作提示"));
-}
+void frmCl::mnuB0_Click() { pictureOpen(); }
 
 void frmCl::mnuBc_Click() {
   // With no picture open there is nothing to write back.
-  if (czzt == QStringLiteral("00")) {
-    ui::MsgBox(QStringLiteral("请先打开图片！"), ui::vbOKOnly | ui::vbInformation, QStringLiteral("操作提示"));
-    return;
-  }
+  if (!pictureOpen()) return;
   if (ui::MsgBox(QStringLiteral("        保存已修改的图片吗？\n\n如果保存，按《确定》，将覆盖原图片；否则按《取消》。"),
                  ui::vbOKCancel | ui::vbQuestion, QStringLiteral("按原文件名保存")) != ui::vbOK)
     return;
@@ -268,10 +259,7 @@ void frmCl::mnuBc_Click() {
 }
 
 void frmCl::mnuLc_Click() {
-  if (czzt == QStringLiteral("00")) {
-    ui::MsgBox(QStringLiteral("请先打开图片！"), ui::vbOKOnly | ui::vbInformation, QStringLiteral("操作提示"));
-    return;
-  }
+  if (!pictureOpen()) return;
   if (ui::MsgBox(QStringLiteral("    另外保存已修改的图片吗？\n\n如果保存，按《确定》；否则按《取消》。"),
                  ui::vbOKCancel | ui::vbQuestion, QStringLiteral("图片处理另外保存")) != ui::vbOK)
     return;
