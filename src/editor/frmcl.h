@@ -250,6 +250,9 @@ class frmCl : public ui::Form {
   // in "jpg"; the target is replaced only once the new file is complete.
   void writePictureFile(const QString& target);
   QString nextStepId() const;
+  // Takes the data control's current row as the open picture; `fresh`
+  // empties the undo table once the row's picture has loaded.
+  void takeRow(bool fresh);
   bool onButtonTable() const;
   // Gives the picker's data control its album back after the button steps.
   void albumBinding();

@@ -239,7 +239,9 @@ void frmCl::datBj_Reposition() {
   if (!cmdQd.Enabled()) cmdQd.setEnabled(true);
 }
 
-void frmCl::cmdQd_Click() {
+void frmCl::cmdQd_Click() { takeRow(false); }
+
+void frmCl::takeRow(bool fresh) {
   dao::Recordset& rs = datBj.Recordset();
   // No current row (an empty album or filter): nothing to take.
   if (rs.IsNothing() || rs.RecordCount() == 0 || rs.EOF() || rs.BOF()) return;
@@ -249,6 +251,8 @@ void frmCl::cmdQd_Click() {
                QStringLiteral("操作提示"));
     return;
   }
+  // A row refused above leaves the open picture its undo steps.
+  if (fresh) mekTp::sjk.Execute(QStringLiteral("DELETE FROM [tccx]"));
   picYu.setPicture(p);
   tpkd = himetricToTwips(p.Width());
   tpgd = himetricToTwips(p.Height());
@@ -311,8 +315,7 @@ void frmCl::tpqh(const QString& direction) {
     return;
   }
   cxbz = false;
-  mekTp::sjk.Execute(QStringLiteral("DELETE FROM [tccx]"));
-  cmdQd_Click();
+  takeRow(true);
 }
 
 void frmCl::mnuTy_Click() { tpqh(QStringLiteral("t")); }

@@ -359,3 +359,25 @@ TEST_F(EditorAlbum, ARowWithoutALoadablePictureIsNotTaken) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stepping onto a row whose picture cannot be loaded keeps the open picture
+// with its edits and undo steps.
+TEST_F(EditorAlbum, SteppingOntoARowWithoutALoadablePictureKeepsTheOpenOne) {
+  db().Execute(QStringLiteral("UPDATE tc01 SET 图片 = ? WHERE 序号 = 2"), {rt::Variant(QByteArray("no picture"))});
+  frmCl& f = picker();
+  f.cmdQd.raiseClick();
+  zoom(f, QStringLiteral("2"));
+  const QString caption = f.Caption();
+  f.mnuXy.raiseClick();
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("该记录没有能打开的图片！"));
+  EXPECT_EQ(f.Caption(), caption);
+  EXPECT_EQ(undoRows(), 2);
+  f.mnuCx.raiseClick();  // the picture as opened, with the zoom dialog again
+  EXPECT_EQ(f.tpkd, 1200);
+  EXPECT_TRUE(f.picCq.Visible());
+  EXPECT_EQ(f.czzt, QStringLiteral("s"));
+}
+
+}  // namespace
