@@ -100,6 +100,9 @@ void frmSz::mlcl() {
                          static_cast<ui::Control*>(&cmdLr), static_cast<ui::Control*>(&cmdCk[1])})
     c->setVisible(files);
   cmdQ1.setVisible(page == 1);
+  // An export leaves the path box locked; a new source or target opens it
+  // again, or the file list would ignore every choice from now on.
+  txtMl.setEnabled(true);
   txtMl.setText(QString());
   cmdQx.setCaption(files || folder ? QStringLiteral("选择全部") : QStringLiteral("全部对应"));
   cmdLr.setCaption(files || folder ? QStringLiteral("录入图册") : QStringLiteral("对应完成"));

@@ -16,6 +16,9 @@ namespace {
 
 const QString kTitle = QStringLiteral("操作提示");
 const QString kLf2 = QStringLiteral("\n\n");
+// A typed file name names one file in the chosen folder: a name with a path in
+// it, or one that is nothing but its ending (".jpg"), is refused.
+const QString kBadFileName = QStringLiteral("文件名不能含有“/”或“\\”，也不能以“.”开头，请重新输入！");
 
 QString text(const rt::Variant& v) { return v.isNull() ? QString() : v.toString(); }
 
@@ -342,7 +345,7 @@ void frmSz::cmdWm_Click(int Index) {
   }
   // One file in the chosen folder: a name with a path in it is refused as typed.
   if (!plainName(txtWm.Text())) {
-    ui::MsgBox(QStringLiteral("文件名不能含有“/”或“\\”，请重新输入！"), ui::vbInformation, kTitle);
+    ui::MsgBox(kBadFileName, ui::vbInformation, kTitle);
     ui::ResumeNext([&] { txtWm.SetFocus(); });
     return;
   }
@@ -373,7 +376,7 @@ void frmSz::fzyd(const QString& mode) {
     if (wmxh < lstSu.ListCount()) {
       QString name = txtWm.Text();
       if (!plainName(name) || name.startsWith(QLatin1Char('.'))) {
-        ui::MsgBox(QStringLiteral("文件名不能含有“/”或“\\”，请重新输入！"), ui::vbInformation, kTitle);
+        ui::MsgBox(kBadFileName, ui::vbInformation, kTitle);
         ui::ResumeNext([&] { txtWm.SetFocus(); });
         return;
       }

@@ -137,6 +137,11 @@ TEST_F(TransferPageTest, MoveToAFolderUnderTypedNamesDeletesOnlyWrittenRows) {
   f.cmdWm[0].raiseClick();
   EXPECT_FALSE(osx::FileExists(folder.filePath(QStringLiteral("escape.jpg"))));
   EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02 WHERE 序号 = 3")), 1);
+  f.txtWm.setText(QStringLiteral(".hidden"));  // nothing but an ending is left of it
+  f.cmdWm[0].raiseClick();
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("文件名不能含有“/”或“\\”，也不能以“.”开头，请重新输入！"));
+  EXPECT_FALSE(osx::FileExists(target + QStringLiteral("/.jpg")));
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02 WHERE 序号 = 3")), 1);
   f.txtWm.setText(QStringLiteral("third"));
   f.cmdWm[0].raiseClick();
   EXPECT_EQ(osx::readAll(target + QStringLiteral("/third.jpg")), pictures[2]);
@@ -168,6 +173,42 @@ TEST_F(TransferPageTest, AFileThatCannotBeWrittenWholeNeitherCountsNorMovesTheRo
   dlg->answerMsgBox(ui::vbOK);
   f.cmdWj.raiseClick();
   EXPECT_TRUE(dlg->lastMessage().prompt.startsWith(QStringLiteral("选定的图片已全部转换成文件，共0条")));
+}
+
+TEST_F(TransferPageTest, AfterAnExportTheFileListsServeANewTargetAndSource) {
+  makeAlbum();
+  const QString dir = folder.filePath(QStringLiteral("target"));
+  QDir().mkpath(dir);
+  {
+    dao::Database o = dao::CreateDatabase(dir + QStringLiteral("/t.mdb"));
+    o.Execute(qvdata::albumCreateStatement(QStringLiteral("pics")));
+  }
+  QImage(8, 6, QImage::Format_RGB32).save(dir + QStringLiteral("/5.jpg"), "JPG");
+  frmSz& f = openOnPage3();
+  f.msgBm.clickCell(1, 0);
+  chooseFolder(f);
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdWj.raiseClick();
+  ASSERT_TRUE(dlg->lastMessage().prompt.startsWith(QStringLiteral("选定的图片已全部转换成文件，共1条")));
+
+  // a database target next: its tables are listed
+  f.optMb[1].setValue(true);
+  f.dir1.setPath(dir);
+  f.fil1.clickEntry(0);
+  EXPECT_TRUE(f.lstSb.Visible());
+  EXPECT_EQ(f.lstSb.ListCount(), 1);
+
+  // and picture input from files on page 1
+  f.sstFz.clickTab(1);
+  f.cboBm.setListIndex(indexOf(f.cboBm, QStringLiteral("tc02")));
+  f.optYl[0].setValue(true);
+  f.optCz[1].setValue(true);
+  f.dir1.setPath(dir);
+  ASSERT_EQ(f.fil1.ListCount(), 1);
+  f.fil1.setSelected(0, true);
+  f.fil1.setListIndex(0);
+  EXPECT_EQ(f.txtMl.Text(), QStringLiteral("5.jpg"));
+  EXPECT_TRUE(f.cmdLr.Enabled());
 }
 
 TEST_F(TransferPageTest, NewAndDeletedFolders) {
