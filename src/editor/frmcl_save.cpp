@@ -224,7 +224,10 @@ void frmCl::mnuBc_Click() {
     // The very row the picture came from, whatever the picker shows now.
     if (bjjl.IsNothing()) throw rt::RuntimeError(3021, QStringLiteral("没有当前记录"));
     bjjl.SetBookmark(bjsq);
-    const int32_t w = int32_t(rt::RoundHalfEven(tpkd / 15.0)), h = int32_t(rt::RoundHalfEven(tpgd / 15.0));
+    // The size of the picture stored: the picture box is the picture's size,
+    // also after a button-picture crop, which leaves tpkd and tpgd alone.
+    const int32_t w = int32_t(rt::RoundHalfEven(picYu.Width() / 15.0));
+    const int32_t h = int32_t(rt::RoundHalfEven(picYu.Height() / 15.0));
     bcsk(picYu, bjjl, QStringLiteral("j"), [&](dao::Recordset& rs) {
       rs(qvdata::album::kSize) = rt::Variant(sizeKB(bcdx));
       rs(qvdata::album::kPixels) = rt::Variant(QString::number(w) + QStringLiteral(" * ") + QString::number(h));

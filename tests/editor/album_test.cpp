@@ -381,3 +381,27 @@ TEST_F(EditorAlbum, SteppingOntoARowWithoutALoadablePictureKeepsTheOpenOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Saved after a button-picture crop, the row's 规格 tells the size of the
+// picture stored, the 100 x 75 crop.
+TEST_F(EditorAlbum, SaveAfterAButtonCropRecordsTheStoredSize) {
+  frmCl& f = picker();
+  f.datBj.Recordset().MoveNext();
+  f.cmdQd.raiseClick();  // 200 x 100 pixels
+  zoom(f, QStringLiteral("2"));
+  f.mnuAt.raiseClick();
+  dlg->answerMsgBox(ui::vbOK);  // "固定尺寸"
+  f.optAn[1].setValue(true);
+  drag(f, 300, 300, 400, 400);
+  f.cmdCk_Click();
+  ASSERT_EQ(f.czzt, QStringLiteral("a3"));
+  dlg->answerMsgBox(ui::vbOK);
+  f.mnuBc_Click();
+  dao::Recordset row = albumRow(2);
+  EXPECT_EQ(ui::LoadPictureData(fieldBytes(row)).fullPixelSize(), QSize(100, 75));
+  EXPECT_EQ(row(QStringLiteral("规格")).Value().toString(), QStringLiteral("100 * 75"));
+}
+
+}  // namespace
