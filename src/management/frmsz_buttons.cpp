@@ -9,6 +9,10 @@
 #include "platform/ui/errors.h"
 #include "viewer/mektp.h"
 
+#include <QFontMetrics>
+#include <QWidget>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -347,8 +351,16 @@ void frmSz::txtC1_GotFocus() {
   }
   ui::moveInto(lstBh, fraAs);
   lstBh.setColumns(0);
-  const float h = lstBh.ListCount() * 180 + 60;
-  lstBh.Move(txtC1.Left(), txtC1.Top() - h, 600, h);
+  // 180 twips a name and 600 wide, or more where the list's font needs it,
+  // so that every album name shows without scrolling.
+  float rowH = 180, w = 600;
+  if (QWidget* lw = lstBh.widget()) {
+    const QFontMetrics fm = lw->fontMetrics();
+    rowH = std::max(rowH, float((fm.height() + 2) * 15));
+    for (int i = 0; i < lstBh.ListCount(); ++i) w = std::max(w, float((fm.horizontalAdvance(lstBh.List(i)) + 12) * 15));
+  }
+  const float h = lstBh.ListCount() * rowH + 60;
+  lstBh.Move(txtC1.Left(), txtC1.Top() - h, w, h);
   lstBh.setBackColor(0x00FF00);
   lstBh.setEnabled(true);
   lstBh.setVisible(true);
@@ -442,7 +454,9 @@ void frmSz::cmdCk_Click(int Index) {
     chkCk.Move(4260, 885, 465, 570);
     fraCk.setForeColor(0x0000FF);
   } else {
-    shpWj.Move((fw - shpWj.Width()) / 2, shpWj.Top());
+    // Centred both ways: a top left over from the editing page's layout
+    // would put the picture over the title lines.
+    shpWj.Move((fw - shpWj.Width()) / 2, (fh - shpWj.Height()) / 2);
     cmdAz.Move(fw - 3000, fh - 435, 855, 345);
     cmdAq.Move(fw - 2000, fh - 435, 855, 345);
     cmdCg.Move(fw - 1000, fh - 435, 855, 345);

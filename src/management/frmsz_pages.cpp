@@ -68,6 +68,8 @@ void frmSz::sstFz_Click(int) {
   lblXc.setVisible(page != 0);
   cboBm.setVisible(page != 0);
   lstBh.setVisible(page == 2 || page == 3);
+  // The columns are laid out again once the list is shown at its page-2 size.
+  if (page == 2) lstBh.setColumns(3);
 }
 
 void frmSz::showPage0() {

@@ -1,7 +1,11 @@
 // Page 0: the category-button editor and the picture viewer frame.
 #include "management_fixture.h"
 
+#include "data/tables.h"
 #include "platform/os/os.h"
+
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -167,4 +171,35 @@ TEST_F(ManagementTest, AlbumListPopsUpOnlyWhileEditing) {
   f.lstBh.setListIndex(0);
   EXPECT_EQ(f.txtC1.Text(), QStringLiteral("tc00tc00"));
   EXPECT_FALSE(f.lstBh.Visible());
+}
+
+TEST_F(ManagementTest, AlbumListShowsEveryNameWithoutScrolling) {
+  db().Execute(qvdata::albumCreateStatement(QStringLiteral("tc02")));
+  db().Execute(QStringLiteral("INSERT INTO tcbm (序号, 表名, 标题) VALUES (2, 'tc02', '第2册')"));
+  db().Execute(qvdata::albumCreateStatement(QStringLiteral("tc03")));
+  db().Execute(QStringLiteral("INSERT INTO tcbm (序号, 表名, 标题) VALUES (3, 'tc03', '第3册')"));
+  frmSz& f = open();
+  f.cmdQu.raiseClick();
+  f.txtC1_GotFocus();
+  ASSERT_EQ(f.lstBh.ListCount(), 3);
+  auto* view = qobject_cast<QAbstractScrollArea*>(f.lstBh.widget());
+  ASSERT_NE(view, nullptr);
+  ui::DoEvents();
+  EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+  // standing on the albums box, inside the frame
+  EXPECT_EQ(f.lstBh.Top() + f.lstBh.Height(), f.txtC1.Top());
+}
+
+TEST_F(ManagementTest, ViewerPictureStandsBelowItsTitleLinesAfterTheEditingPage) {
+  frmSz& f = open();
+  f.sstFz.clickTab(2);
+  f.cboBm.setListIndex(0);
+  f.cmdCk[2].raiseClick();  // lays the frame out for the editing page
+  f.sstFz.clickTab(0);
+  f.cmdQu.raiseClick();
+  f.cmdCk[4].raiseClick();
+  EXPECT_GE(f.shpWj.Top(), f.lblWj.Top() + f.lblWj.Height());
+  EXPECT_GE(f.imgWj.Top(), f.lblWj.Top() + f.lblWj.Height());
+  EXPECT_LE(f.chkCk.Top() + f.chkCk.Height(), f.cmdCg.Top());
 }

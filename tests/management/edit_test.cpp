@@ -4,6 +4,8 @@
 
 #include "data/tables.h"
 
+#include <QListView>
+
 namespace {
 
 struct Row {
@@ -65,6 +67,17 @@ TEST_F(EditPageTest, SizeLabelLeavesItsUnitInView) {
   const QRectF caption(f.lbl0[4].Left(), f.lbl0[4].Top(), f.lbl0[4].Width(), f.lbl0[4].Height());
   ASSERT_TRUE(size.intersects(caption));
   EXPECT_EQ(f.lblDx.BackStyle(), 0);
+}
+
+TEST_F(EditPageTest, CodeListColumnsShareTheListsWidth) {
+  frmSz& f = open();
+  f.txtC1_GotFocus();  // nothing pops up outside an edit; the list stays narrow
+  f.sstFz.clickTab(2);
+  ui::DoEvents();
+  auto* view = qobject_cast<QListView*>(f.lstBh.widget());
+  ASSERT_NE(view, nullptr);
+  // three columns over the list's 3165 twips (211 pixels), not over a stale width
+  EXPECT_GE(view->gridSize().width(), 211 / 3 - 6);
 }
 
 TEST_F(EditPageTest, ChoosingAnAlbumListsItsRecordsAndCodes) {
