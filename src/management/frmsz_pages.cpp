@@ -60,6 +60,12 @@ void frmSz::sstFz_Click(int) {
     ui::moveInto(msgBm, fraAs);
   else
     sstFz.moveToTab(msgBm, page);
+  // No album chosen: an empty table under this page's headings, not the
+  // category buttons' columns left from page 0.
+  if (page != 0 && cboBm.Text().isEmpty()) {
+    msgBm.setRows(2);
+    msgBm.setCols(6);
+  }
   ui::ResumeNext([&] {
     msgBm.setFormatString(page == 0
                               ? QStringLiteral("^序号|^编号|^ 名  称 |^      相 关 图 册      ")
@@ -189,6 +195,7 @@ void frmSz::showPage2() {
   // 0, so nothing on this page may write through it.
   if (pickerIndexOf(cboBm.Text().left(4).trimmed()) < 0) {
     xzbm.clear();
+    lblZs.setCaption(QStringLiteral("请先选择图册"));
     for (ui::CommandButton* b : {&cmdJh, &cmdS1, &cmdQd, &cmdSc, &cmdCk[2]}) b->setEnabled(false);
     lstBh.setEnabled(false);
   }

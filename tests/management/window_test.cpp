@@ -64,6 +64,19 @@ TEST_F(ManagementTest, PagesShowTheirSharedControlsHintsAndPicker) {
   EXPECT_EQ(f.lblTs.Caption(), kPage0Hint);
 }
 
+TEST_F(ManagementTest, PagesWithoutAnAlbumShowAnEmptyTableUnderTheirHeadings) {
+  frmSz& f = open();
+  for (int page : {1, 2, 3}) {
+    SCOPED_TRACE(page);
+    f.sstFz.clickTab(page);
+    EXPECT_EQ(f.msgBm.Cols(), 6);
+    EXPECT_EQ(f.msgBm.TextMatrix(0, 0), QStringLiteral("序号"));
+    EXPECT_TRUE(f.msgBm.TextMatrix(0, 4).contains(QStringLiteral("日")));
+    EXPECT_TRUE(f.msgBm.TextMatrix(1, 1).isEmpty());
+  }
+  EXPECT_EQ(f.lblZs.Caption(), QStringLiteral("请先选择图册"));
+}
+
 TEST_F(ManagementTest, TypedPickerTextThatNamesNoAlbumBindsNothing) {
   frmSz& f = open();
   f.sstFz.clickTab(2);
