@@ -396,6 +396,7 @@ void frmSz::txtYb_GotFocus(int Index) {
     lstDy.Move(b.Left(), b.Top() - h, b.Width(), h);
   else
     lstDy.Move(b.Left(), b.Top() + 270, b.Width(), h);
+  lstDy.ZOrder(0);  // in front of the mapping rows loaded after it
   if (sstFz.Tab() == 1 && Index == 0 && optCz[0].Value())
     ui::MsgBox(QStringLiteral("替换操作时，必须以目标表“序号”为索引字段，") + kLf2 +
                    QStringLiteral("索引字段“序号”在该记录集中具有唯一的值。") + kLf2 +

@@ -321,6 +321,20 @@ TEST_F(DatabaseInputTest, CompletionMeasuresTheFirstRecordAlsoWithALeftoverMeasu
   EXPECT_FALSE(osx::FileExists(folder.filePath(QStringLiteral("ls.jpg"))));
 }
 
+TEST_F(DatabaseInputTest, FocusingAMappingBoxOffersTheSourceFields) {
+  makeAlbum({});
+  frmSz& f = chooseTable(false);
+  f.txtYb[5].raiseGotFocus();
+  ASSERT_TRUE(f.lstDy.Visible());
+  EXPECT_EQ(f.lstDy.ListCount(), 7);
+  // the list stands in front of the mapping rows loaded after it
+  QWidget* list = f.lstDy.widget();
+  EXPECT_EQ(list->parentWidget()->children().last(), list);
+  f.lstDy.setListIndex(5);
+  EXPECT_EQ(f.txtYb[5].Text(), QStringLiteral("图片"));
+  EXPECT_FALSE(f.lstDy.Visible());
+}
+
 TEST_F(DatabaseInputTest, MappingRefusesFieldsOfAnotherType) {
   makeAlbum({});
   frmSz& f = chooseTable(false);
