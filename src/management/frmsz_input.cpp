@@ -12,6 +12,7 @@
 #include "viewer/mektp.h"
 
 #include <QDate>
+#include <QFileInfo>
 
 namespace {
 
@@ -338,6 +339,15 @@ void frmSz::lstSb_Click() {
         ybm = lstSb.Text();
       else
         mbbm = lstSb.Text();
+    }
+    if (page == 3 && mbbm.compare(qvdata::kDemoAlbum, Qt::CaseInsensitive) == 0 &&
+        QFileInfo(mklj).canonicalFilePath() ==
+            QFileInfo(osx::programFile(qvdata::kDatabaseFile)).canonicalFilePath()) {
+      // The program's own demo album stays as shipped.
+      mbbm.clear();
+      cxdy();
+      ui::MsgBox(QStringLiteral("该表只做演示用，不能录入或编辑！"), ui::vbExclamation | ui::vbOKOnly, kTitle);
+      return;
     }
     if (wbk.IsNothing() || ybm.isEmpty() || mbbm.isEmpty()) throw rt::RuntimeError(91, QStringLiteral("no table"));
     const dao::Database& targetDb = page == 1 ? mekTp::sjk : wbk;

@@ -163,6 +163,24 @@ TEST_F(InputPageTest, AFileThatIsNoPictureIsLeftOutAndTheOthersGoIn) {
   EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02 WHERE 图片 IS NULL")), 1);  // only the old row
 }
 
+TEST_F(InputPageTest, AReplaceThatFailsKeepsTheRowsPicture) {
+  makeAlbum({3});
+  db().Execute(QStringLiteral("UPDATE tc02 SET 图片 = ? WHERE 序号 = 3"), {rt::Variant(QByteArray("\xFF\xD8old", 5))});
+  QFile bad(pics + QStringLiteral("/3.jpg"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("not a picture");
+  bad.close();
+  frmSz& f = openOnPage1(true, true);
+  f.chkZd.setValue(1);
+  select(f, QStringLiteral("3.jpg"));
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdLr.raiseClick();
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("图片录入完成！  共录入：0张"));
+  dao::Recordset r = row(3);
+  EXPECT_EQ(pictureOf(r), QByteArray("\xFF\xD8old", 5));
+  EXPECT_EQ(r(QStringLiteral("编号")).Value().toString(), QStringLiteral("x"));  // nothing of the row changed
+}
+
 TEST_F(InputPageTest, CancelAtTheConfirmationStoresNothing) {
   makeAlbum({});
   picture(QStringLiteral("e.jpg"), 8, 6, "JPG");

@@ -211,6 +211,35 @@ TEST_F(TransferPageTest, AfterAnExportTheFileListsServeANewTargetAndSource) {
   EXPECT_TRUE(f.cmdLr.Enabled());
 }
 
+TEST_F(TransferPageTest, TheDemoAlbumOfTheProgramsDatabaseTakesNoTransfer) {
+  makeAlbum();
+  const int before = count(QStringLiteral("SELECT * FROM tc00"));
+  frmSz& f = openOnPage3();
+  f.msgBm.clickCell(1, 0);
+  f.optMb[1].setValue(true);
+  f.dir1.setPath(folder.path());
+  ASSERT_EQ(f.fil1.List(0), QStringLiteral("kwem.mdb"));
+  f.fil1.clickEntry(0);
+  auto table = [&](const QString& name) {
+    for (int i = 0; i < f.lstSb.ListCount(); ++i)
+      if (f.lstSb.List(i) == name) return i;
+    return -1;
+  };
+  f.lstSb.setListIndex(table(QStringLiteral("tc00")));
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("该表只做演示用，不能录入或编辑！"));
+  EXPECT_TRUE(f.mbbm.isEmpty());
+  EXPECT_FALSE(f.lblMb[0].Visible());
+  // another album of the program's own database takes the pictures
+  f.lstSb.setListIndex(table(QStringLiteral("tc02")));
+  EXPECT_EQ(f.mbbm, QStringLiteral("tc02"));
+  f.cmdQx.raiseClick();
+  f.cmdLr.raiseClick();
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdFz.raiseClick();
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02")), 4);
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc00")), before);
+}
+
 TEST_F(TransferPageTest, NewAndDeletedFolders) {
   makeAlbum();
   frmSz& f = openOnPage3();
