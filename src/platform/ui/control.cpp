@@ -418,9 +418,15 @@ void Control::applyColors() {
   pal.setColor(QPalette::Window, back);
   pal.setColor(QPalette::Button, back);
   pal.setColor(QPalette::Base, back);
-  pal.setColor(QPalette::WindowText, fore);
-  pal.setColor(QPalette::ButtonText, fore);
-  pal.setColor(QPalette::Text, fore);
+  // The text colour holds while the control is enabled; a disabled control
+  // shows its text in the system's grey, as a user expects of a command that
+  // cannot be used.
+  const QColor grey(128, 128, 128);
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+    pal.setColor(QPalette::Active, role, fore);
+    pal.setColor(QPalette::Inactive, role, fore);
+    pal.setColor(QPalette::Disabled, role, grey);
+  }
   widget_->setPalette(pal);
 }
 

@@ -523,3 +523,25 @@ TEST_F(Controls, MousePointersAndTheCustomIcon) {
 }
 
 }  // namespace
+
+namespace {
+
+// A disabled button or label shows its text greyed, whatever its designed
+// text colour; enabled again, the designed colour returns.
+TEST(ControlColours, DisabledTextIsGreyed) {
+  ui::Form form("frmHs");
+  ui::CommandButton cmd{&form};
+  ui::Label lbl{&form};
+  cmd.setForeColor(ui::vbBlue);
+  lbl.setForeColor(ui::vbBlue);
+  for (ui::Control* c : {static_cast<ui::Control*>(&cmd), static_cast<ui::Control*>(&lbl)}) {
+    QWidget* w = c->widget();
+    ASSERT_NE(w, nullptr);
+    c->setEnabled(false);
+    EXPECT_EQ(w->palette().color(QPalette::Disabled, w->foregroundRole()), QColor(128, 128, 128));
+    c->setEnabled(true);
+    EXPECT_EQ(w->palette().color(QPalette::Active, w->foregroundRole()), QColor(0, 0, 255));
+  }
+}
+
+}  // namespace
