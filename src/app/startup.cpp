@@ -5,31 +5,18 @@
 #include "platform/ui/form.h"
 #include "viewer/frmtp.h"
 
-#ifdef QV_HAVE_DIALOGS
 #include "dialogs/dialogs.h"
-#endif
-#ifdef QV_HAVE_MANAGEMENT
-#include "management/management.h"
-#endif
-#ifdef QV_HAVE_EDITOR
 #include "editor/editor.h"
-#endif
+#include "management/management.h"
 
 namespace qvapp {
 
 void registerWindows() {
+  // The main window opens the others by name.
   registerViewerForms();
-#ifdef QV_HAVE_DIALOGS
   dialogs::registerForms();
-#endif
-#ifdef QV_HAVE_MANAGEMENT
   management::registerForms();
-#endif
-#ifdef QV_HAVE_EDITOR
   editor::registerForms();
-#endif
-  // Album management (frmSz) and the picture editor (frmCl) register here
-  // when they join the program; until then their commands do nothing.
 }
 
 std::unique_ptr<osx::SingleInstance> claimSingleInstance() {
