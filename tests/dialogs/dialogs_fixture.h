@@ -3,6 +3,8 @@
 // window, the colour scheme dialog and the About box.
 #pragma once
 
+#include "support/window_test.h"
+
 #include <QDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -28,34 +30,20 @@
 #include "viewer/frmtp.h"
 #include "viewer/mektp.h"
 
-class DialogsTest : public ::testing::Test {
+class DialogsTest : public qvtest::WindowTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(folder.isValid());
-    osx::setProgramFolder(folder.path());
-    QDir::setCurrent(folder.path());
-    ui::Screen::setSize(1024 * 15, 768 * 15);
-    ui::SysInfo::setOSBuild(19045);
-    previousHook = ui::setExitHook([this](ui::ExitReason r) { exits.push_back(r); });
-    rt::setTestNow(QDateTime(QDate(2025, 3, 1), QTime(9, 5, 7)));
-    registerViewerForms();
+    qvtest::WindowTest::SetUp();
+    fixClock();
     dialogs::registerForms();
-    // The shared database as the main window's load leaves it.
-    mekTp::sjk = dao::OpenDatabase(folder.databasePath());
+    openSharedDatabase();
   }
 
   void TearDown() override {
-    for (ui::Form* f : ui::Forms()) ui::Unload(*f);
-    ui::flushUnloadedForms();
-    ui::setExitHook(previousHook);
-    rt::clearTestNow();
-    ui::Screen::resetSize();
-    mekTp::sjk = dao::Database();
     osx::clearRegistryValues();
     osx::setProgramStarter({});
     frmGy::setRegistryReader({});
-    QDir::setCurrent(QDir::tempPath());
-    osx::setProgramFolder(QString());
+    qvtest::WindowTest::TearDown();
   }
 
   dao::Database db() { return dao::OpenDatabase(folder.databasePath()); }
@@ -102,8 +90,5 @@ class DialogsTest : public ::testing::Test {
     return e->viewport()->rect().contains(e->cursorRect(c).center());
   }
 
-  qvtest::FreshProgramFolder folder;
   ui::ScopedScriptedDialogs dlg;
-  ui::ExitHook previousHook;
-  std::vector<ui::ExitReason> exits;
 };

@@ -3,6 +3,8 @@
 // helpers that make picture files and an album of pictures.
 #pragma once
 
+#include "support/window_test.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QDir>
@@ -28,34 +30,14 @@
 #include "viewer/frmtp.h"
 #include "viewer/mektp.h"
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public qvtest::WindowTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(folder.isValid());
-    osx::setProgramFolder(folder.path());
-    QDir::setCurrent(folder.path());
-    ui::Screen::setSize(1024 * 15, 768 * 15);
-    ui::SysInfo::setOSBuild(19045);
-    previousHook = ui::setExitHook([this](ui::ExitReason r) { exits.push_back(r); });
-    rt::setTestNow(QDateTime(QDate(2025, 3, 1), QTime(9, 5, 7)));
-    registerViewerForms();
+    qvtest::WindowTest::SetUp();
+    fixClock();
     dialogs::registerForms();
     editor::registerForms();
-    mekTp::sjk = dao::OpenDatabase(folder.databasePath());
-    mekTp::dqbm = QStringLiteral("tc00");
-    mekTp::xpgd = 0;
-  }
-
-  void TearDown() override {
-    for (ui::Form* f : ui::Forms()) ui::Unload(*f);
-    ui::flushUnloadedForms();
-    ui::setExitHook(previousHook);
-    rt::clearTestNow();
-    ui::Screen::resetSize();
-    ui::Screen::setMousePointer(0);
-    mekTp::sjk = dao::Database();
-    QDir::setCurrent(QDir::tempPath());
-    osx::setProgramFolder(QString());
+    openSharedDatabase();
   }
 
   dao::Database db() { return dao::OpenDatabase(folder.databasePath()); }
@@ -150,8 +132,5 @@ class EditorTest : public ::testing::Test {
     f.picYu.raiseMouse(f.picYu.MouseUp, 1, 0, x2, y2);
   }
 
-  qvtest::FreshProgramFolder folder;
   ui::ScopedScriptedDialogs dlg;
-  ui::ExitHook previousHook;
-  std::vector<ui::ExitReason> exits;
 };

@@ -3,6 +3,8 @@
 // the album management window.
 #pragma once
 
+#include "support/window_test.h"
+
 #include "dialogs/dialogs.h"
 #include "management/frmsz.h"
 #include "management/management.h"
@@ -20,30 +22,13 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-class ManagementTest : public ::testing::Test {
+class ManagementTest : public qvtest::WindowTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(folder.isValid());
-    osx::setProgramFolder(folder.path());
-    QDir::setCurrent(folder.path());
-    ui::Screen::setSize(1024 * 15, 768 * 15);
-    previousHook = ui::setExitHook([this](ui::ExitReason) { ++exits; });
-    registerViewerForms();
+    qvtest::WindowTest::SetUp();
     dialogs::registerForms();
     management::registerForms();
-    mekTp::sjk = dao::OpenDatabase(folder.databasePath());
-    mekTp::dqbm = QStringLiteral("tc00");
-    mekTp::xpgd = 0;
-  }
-
-  void TearDown() override {
-    for (ui::Form* f : ui::Forms()) ui::Unload(*f);
-    ui::flushUnloadedForms();
-    ui::setExitHook(previousHook);
-    ui::Screen::resetSize();
-    mekTp::sjk = dao::Database();
-    QDir::setCurrent(QDir::tempPath());
-    osx::setProgramFolder(QString());
+    openSharedDatabase();
   }
 
   frmSz& open() {
@@ -86,8 +71,5 @@ class ManagementTest : public ::testing::Test {
     return -1;
   }
 
-  qvtest::FreshProgramFolder folder;
   ui::ScopedScriptedDialogs dlg;
-  ui::ExitHook previousHook;
-  int exits = 0;
 };

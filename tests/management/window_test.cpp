@@ -146,7 +146,7 @@ TEST_F(ManagementTest, ReturnShowsANewMainWindowAndCloseEndsTheProgram) {
   EXPECT_EQ(ui::loadedForm<frmSz>(), nullptr);
   frmSz& g = open();
   g.cmdGl.raiseClick();
-  EXPECT_GE(exits, 1);
+  EXPECT_GE(exits.size(), 1u);
 }
 
 TEST_F(ManagementTest, HelpOpensTheHelpWindowBesideThisOne) {

@@ -2,6 +2,8 @@
 // fixed clock and a screen of 1024 x 768 pixels for every main-window test.
 #pragma once
 
+#include "support/window_test.h"
+
 #include "platform/dao/dao.h"
 #include "platform/os/folders.h"
 #include "platform/runtime/clock.h"
@@ -15,28 +17,11 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
-class ViewerTest : public ::testing::Test {
+class ViewerTest : public qvtest::WindowTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(folder.isValid());
-    osx::setProgramFolder(folder.path());
-    ui::Screen::setSize(1024 * 15, 768 * 15);
-    ui::SysInfo::setOSBuild(19045);
-    previousHook = ui::setExitHook([this](ui::ExitReason) { ++exits; });
-    rt::setTestNow(QDateTime(QDate(2025, 3, 1), QTime(9, 5, 7)));
-    registerViewerForms();
-  }
-
-  void TearDown() override {
-    for (ui::Form* f : ui::Forms()) ui::Unload(*f);
-    ui::flushUnloadedForms();
-    ui::setExitHook(previousHook);
-    rt::clearTestNow();
-    rt::clearTestRandom();
-    ui::Screen::resetSize();
-    mekTp::sjk = dao::Database();
-    QDir::setCurrent(QDir::tempPath());
-    osx::setProgramFolder(QString());
+    qvtest::WindowTest::SetUp();
+    fixClock();
   }
 
   // Shows the main window (its load runs).
@@ -64,8 +49,5 @@ class ViewerTest : public ::testing::Test {
 
   int count(const QString& sql) { return db().OpenRecordset(sql).RecordCount(); }
 
-  qvtest::FreshProgramFolder folder;
   ui::ScopedScriptedDialogs dlg;
-  ui::ExitHook previousHook;
-  int exits = 0;
 };

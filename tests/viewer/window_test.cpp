@@ -766,7 +766,7 @@ TEST_F(ViewerTest, ClosingTheMainWindowEndsTheProgram) {
   f.tlb1.clickButton("gb");
   ui::flushUnloadedForms();
   EXPECT_EQ(ui::loadedForm<frmTp>(), nullptr);
-  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(exits.size(), 1u);
 }
 
 TEST_F(ViewerTest, HoverFrameMarksTheElementUnderTheMouse) {
