@@ -602,6 +602,7 @@ void frmSz::cmdQ1_Click() {
       cmdLr.setCaption(QStringLiteral("对应完成"));
       lstSb_Click();
       lstSu.setVisible(false);
+      ui::ResumeNext([&] { bhan(); });  // the album is in the grid again
       ui::ResumeNext([&] {
         datBj.setDatabaseName(mklj);
         bindAlbum(QStringLiteral("SELECT * FROM ") + mbbm + QStringLiteral(" ORDER BY [序号]"));
@@ -745,6 +746,9 @@ void frmSz::cmdLr_Click() {
   cmdLr.setEnabled(false);
   lstSu.Clear();
   lstSu.setVisible(true);
+  // The list takes the place of the code buttons while the grid shows the
+  // source table: they filter the album, which is not shown then.
+  ui::ResumeNext([&] { ycbh(); });
   ui::ResumeNext([&] {
     datBj.setDatabaseName(yklj);
     bindAlbum(QStringLiteral("SELECT * FROM ") + dao::Bracket(ybm) + QStringLiteral(" ORDER BY [序号]"));
@@ -788,7 +792,10 @@ void frmSz::lrtc() {
   lblMk.setCaption(QStringLiteral("目 标 数 据 库 表"));
   cmdQx.setEnabled(false);
   cmdLr.setEnabled(false);
-  lstSu.setVisible(false);
+  if (lstSu.Visible()) {
+    lstSu.setVisible(false);
+    ui::ResumeNext([&] { bhan(); });  // the album is in the grid again
+  }
   cmdQx.setCaption(QStringLiteral("选择全部"));
   tsnr = QStringLiteral("操作提示：图片录入完成。要继续录入，请选择“图片来源”重新开始。");
   lblTs.setCaption(tsnr);

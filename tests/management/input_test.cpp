@@ -262,13 +262,18 @@ class DatabaseInputTest : public InputPageTest {
 
 TEST_F(DatabaseInputTest, MapAllChooseAllRecordsAndAppend) {
   makeAlbum({4});
+  db().Execute(QStringLiteral("UPDATE tcan SET 图册 = 图册 || 'tc02'"));
   frmSz& f = chooseTable(false);
+  ASSERT_TRUE(f.cmdBh[0].Visible());
   ASSERT_TRUE(f.cmdQx.Enabled());
   ASSERT_EQ(f.cmdQx.Caption(), QStringLiteral("全部对应"));
   f.cmdQx.raiseClick();  // maps every field and confirms the mapping
   EXPECT_EQ(f.syzd, QStringLiteral("序号"));
   EXPECT_TRUE(f.dywc);
   EXPECT_TRUE(f.lstSu.Visible());
+  // the list of picks takes the code buttons' place: none stands over it
+  for (int i = 0; i <= f.cmdBh.UBound(); ++i) EXPECT_FALSE(f.cmdBh[i].Visible()) << i;
+  EXPECT_FALSE(f.txtB0.Visible());
   EXPECT_EQ(f.cmdQx.Caption(), QStringLiteral("全部记录"));
   EXPECT_EQ(f.msgBm.Rows() - 1, 3);  // the grid shows the source rows
   // a pick in the grid, then all records
@@ -281,6 +286,8 @@ TEST_F(DatabaseInputTest, MapAllChooseAllRecordsAndAppend) {
   dlg->answerMsgBox(ui::vbOK);
   f.cmdLr.raiseClick();
   EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("图片录入完成！  共录入：3张"));
+  EXPECT_FALSE(f.lstSu.Visible());
+  EXPECT_TRUE(f.cmdBh[0].Visible());  // the album is in the grid again, with its code buttons
   for (int i = 0; i < 3; ++i) {
     dao::Recordset r = row(5 + i);
     ASSERT_FALSE(r.EOF()) << i;
@@ -381,13 +388,16 @@ TEST_F(DatabaseInputTest, APageSwitchAfterTheMappingShowsTheProgramsOwnTablesAga
 
 TEST_F(DatabaseInputTest, StepBackFromTheRecordChoiceShowsTheAlbumAgain) {
   makeAlbum({1, 2});
+  db().Execute(QStringLiteral("UPDATE tcan SET 图册 = 图册 || 'tc02'"));
   frmSz& f = chooseTable(false);
   f.cmdQx.raiseClick();
   ASSERT_EQ(f.czbz, 5);
+  ASSERT_FALSE(f.cmdBh[0].Visible());
   f.cmdQ1.raiseClick();
   EXPECT_EQ(f.czbz, 4);
   EXPECT_FALSE(f.dywc);
   EXPECT_FALSE(f.lstSu.Visible());
   EXPECT_EQ(f.lblJl.Caption(), QStringLiteral("表 [tc02 第2册] 共有记录：2 条"));
   EXPECT_EQ(f.cmdLr.Caption(), QStringLiteral("对应完成"));
+  EXPECT_TRUE(f.cmdBh[0].Visible());  // the code buttons are back with the album
 }
