@@ -350,7 +350,8 @@ void frmSz::layoutPage3() {
   btn(cmdQb, 2625, 720, 1425, 315, QStringLiteral("本像册全部选中"), false);
   btn(cmdXb, 4065, 720, 885, 315, QStringLiteral("下表选中"), false);
   lbl(lbl5, 5745, 930, 1700, 180, QStringLiteral("已选中的图片序号"));
-  lblBx.Design(0, sstFz.page(3)).Move(7845, 3060, 1400, 360);
+  // Two lines of the window's font, clear of the hover box under it.
+  lblBx.Design(0, sstFz.page(3)).Move(7845, 3045, 1400, 420);
   lblBx[0].setCaption(QStringLiteral("选中编号：v"));
   lblBx[0].setWordWrap(true);
   fraMb.Move(5370, 3870, 3675, 645);

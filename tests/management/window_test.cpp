@@ -233,3 +233,15 @@ TEST_F(ManagementTest, ClosingThePictureViewerSetsTheFolderPanelButtonsByThePath
   f.cmdCg.raiseClick();
   EXPECT_FALSE(f.cmdMq.Enabled());  // no folder in the path box
 }
+
+TEST_F(ManagementTest, TheTransferPagesChosenCodeShowsBothItsLines) {
+  frmSz& f = open();
+  f.sstFz.clickTab(3);
+  f.cboBm.setListIndex(0);
+  ASSERT_EQ(f.lblBx[0].Caption(), QStringLiteral("选中编号：v\n＝全选"));
+  const QWidget* w = f.lblBx[0].widget();
+  const QFontMetrics fm(w->font());
+  EXPECT_GE(w->height(), 2 * fm.height()) << fm.height();
+  // and it stays clear of the hover box under it
+  EXPECT_LE(f.lblBx[0].Top() + f.lblBx[0].Height(), f.txtB0.Top());
+}
