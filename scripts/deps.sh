@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++
   # Qt 6 Widgets (its JPEG, BMP and ICO readers come with it) and SQLite
   qt6-base-dev libsqlite3-dev
+  # Qt's own dialog texts in Simplified Chinese
+  qt6-translations-l10n
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the CJK fonts the windows' designed fonts map to

@@ -7,6 +7,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Qivora"));
+  qvapp::installChineseTexts();
   std::unique_ptr<osx::SingleInstance> lock;
   if (!qvapp::startProgram(lock)) return 0;
   return app.exec();

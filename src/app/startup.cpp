@@ -1,5 +1,10 @@
 #include "app/startup.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include "platform/os/folders.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
@@ -10,6 +15,20 @@
 #include "management/management.h"
 
 namespace qvapp {
+
+bool installChineseTexts() {
+  static QTranslator* translator = nullptr;
+  if (translator) return true;
+  auto* t = new QTranslator(QCoreApplication::instance());
+  if (!t->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete t;
+    return false;
+  }
+  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+  QCoreApplication::installTranslator(t);
+  translator = t;
+  return true;
+}
 
 void registerWindows() {
   // The main window opens the others by name.

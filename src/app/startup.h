@@ -7,6 +7,11 @@
 
 namespace qvapp {
 
+// Loads Qt's own Simplified Chinese texts (file dialogs, colour dialog,
+// standard buttons), so the platform's dialogs speak the program's language.
+// False when the translation files are not installed.
+bool installChineseTexts();
+
 // Registers every window of the program by name.
 void registerWindows();
 

@@ -7,6 +7,7 @@
 #include "support/default_db.h"
 #include "viewer/frmtp.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <gtest/gtest.h>
 
@@ -37,4 +38,10 @@ TEST(Start, ASecondInstanceIsRefusedAndTheFirstShowsTheMainWindow) {
   ui::setExitHook(previous);
   QDir::setCurrent(QDir::tempPath());
   osx::setProgramFolder(QString());
+}
+
+// The platform's own dialogs (open/save, colour) show Chinese button texts.
+TEST(Start, QtsOwnDialogTextsAreChinese) {
+  ASSERT_TRUE(qvapp::installChineseTexts());
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
 }
