@@ -342,6 +342,7 @@ class frmSz : public ui::Form {
   void cmdWj_Click();
   void cmdFz_Click();
   void cmdYd_Click();
+  void copyOrMove(ui::CommandButton& button, const QString& verb);
   void cmdWm_Click(int Index);
   void txtWm_Change();
   void txtWm_LostFocus();

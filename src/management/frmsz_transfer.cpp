@@ -301,23 +301,19 @@ void frmSz::cmdWj_Click() {
   cmdQq.setEnabled(false);
 }
 
-void frmSz::cmdFz_Click() {
-  if (lstSu.ListCount() == 0) return;
-  if (optMb[0].Value()) {
-    fzzb();
-    cmdFz.setCaption(QStringLiteral("已复制"));
-  } else {
-    fzyd(QStringLiteral("复制"));
-  }
-}
+void frmSz::cmdFz_Click() { copyOrMove(cmdFz, QStringLiteral("复制")); }
 
-void frmSz::cmdYd_Click() {
+void frmSz::cmdYd_Click() { copyOrMove(cmdYd, QStringLiteral("移动")); }
+
+// "复 制" and "移 动": to a folder through the file-name prompt (the button
+// then reads "已复制" / "已移动"), or to the other database.
+void frmSz::copyOrMove(ui::CommandButton& button, const QString& verb) {
   if (lstSu.ListCount() == 0) return;
   if (optMb[0].Value()) {
     fzzb();
-    cmdYd.setCaption(QStringLiteral("已移动"));
+    button.setCaption(QStringLiteral("已") + verb);
   } else {
-    fzyd(QStringLiteral("移动"));
+    fzyd(verb);
   }
 }
 
