@@ -351,6 +351,8 @@ class frmSz : public ui::Form {
   void fzyd(const QString& mode);
   QString albumTitle() const;
   void selectionChanged();
+  void listNumbers(dao::Recordset& rs);
+  void emptySelection();
   // Folder names typed by the user: one name, no path.
   static bool plainName(const QString& name);
 

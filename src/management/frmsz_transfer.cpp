@@ -51,26 +51,36 @@ void frmSz::selectionChanged() {
 
 // ---- the selection ------------------------------------------------------------------------
 
+// The chosen rows' numbers into the selection list; a selection makes step 1.
+void frmSz::listNumbers(dao::Recordset& rs) {
+  lstSu.Clear();
+  while (!rs.EOF()) {
+    lstSu.AddItem(text(rs(qvdata::album::kNumber).Value()));
+    rs.MoveNext();
+  }
+  if (lstSu.ListCount() > 0) czbz = 1;
+}
+
+// Drops the whole selection and the target shown with it (step 0).
+void frmSz::emptySelection() {
+  lstSu.Clear();
+  cmdQq.setEnabled(false);
+  xzfy();
+  czbz = 0;
+}
+
 void frmSz::cmdQb_Click() {
   if (cboBm.Text().isEmpty() || xzbm.isEmpty()) return;
   if (cmdQb.Caption() == QStringLiteral("本像册全部选中")) {
     dao::Recordset rs = mekTp::sjk.OpenRecordset(QStringLiteral("SELECT * FROM ") + xzbm + QStringLiteral(" ORDER BY [序号]"));
-    lstSu.Clear();
-    while (!rs.EOF()) {
-      lstSu.AddItem(text(rs(qvdata::album::kNumber).Value()));
-      rs.MoveNext();
-    }
+    listNumbers(rs);
     cmdXb.setEnabled(false);
     cmdQb.setCaption(QStringLiteral("撤消全部选中"));
     cmdQq.setEnabled(true);
-    if (lstSu.ListCount() > 0) czbz = 1;
   } else {
-    lstSu.Clear();
     cmdQb.setCaption(QStringLiteral("本像册全部选中"));
     cmdXb.setEnabled(true);
-    cmdQq.setEnabled(false);
-    xzfy();
-    czbz = 0;
+    emptySelection();
   }
   selectionChanged();
 }
@@ -86,22 +96,15 @@ void frmSz::cmdXb_Click() {
             : mekTp::sjk.OpenRecordset(QStringLiteral("SELECT * FROM ") + xzbm +
                                            QStringLiteral(" WHERE InStr(编号, ?) > 0 ORDER BY [序号]"),
                                        {rt::Variant(code)});
-    lstSu.Clear();
-    while (!rs.EOF()) {
-      lstSu.AddItem(text(rs(qvdata::album::kNumber).Value()));
-      rs.MoveNext();
-    }
+    listNumbers(rs);
     cmdQb.setEnabled(false);
     cmdQq.setEnabled(true);
     cmdXb.setCaption(QStringLiteral("撤消选中"));
     if (lstSu.ListCount() > 0) czbz = 1;
   } else {
-    lstSu.Clear();
     cmdXb.setCaption(QStringLiteral("下表选中"));
     cmdQb.setEnabled(true);
-    cmdQq.setEnabled(false);
-    xzfy();
-    czbz = 0;
+    emptySelection();
   }
   selectionChanged();
   setMousePointer(0);
