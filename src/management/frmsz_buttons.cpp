@@ -1,5 +1,7 @@
 // Page 0's category-button editor, the picture viewer frame shared by every
 // page, and the two procedures that move pictures between files and fields.
+#include <utility>
+
 #include "management/frmsz.h"
 
 #include "data/tables.h"
@@ -88,22 +90,16 @@ void frmSz::lockButtonBoxes(bool locked) {
 
 void frmSz::anjl() {
   dao::Recordset& rs = datBj.Recordset();
-  ui::ResumeNext([&] {
-    const rt::Variant v = rs(qvdata::button::kNumber).Value();
-    if (!v.isNull()) txtX1.setText(v.toString());
-  });
-  ui::ResumeNext([&] {
-    const rt::Variant v = rs(qvdata::button::kCode).Value();
-    if (!v.isNull()) txtB1.setText(v.toString());
-  });
-  ui::ResumeNext([&] {
-    const rt::Variant v = rs(qvdata::button::kName).Value();
-    if (!v.isNull()) txtM1.setText(v.toString());
-  });
-  ui::ResumeNext([&] {
-    const rt::Variant v = rs(qvdata::button::kAlbums).Value();
-    if (!v.isNull()) txtC1.setText(v.toString());
-  });
+  // Each box takes its field unless the field is Null or cannot be read.
+  const std::pair<ui::TextBox*, QString> boxes[] = {{&txtX1, qvdata::button::kNumber},
+                                                    {&txtB1, qvdata::button::kCode},
+                                                    {&txtM1, qvdata::button::kName},
+                                                    {&txtC1, qvdata::button::kAlbums}};
+  for (const auto& [box, field] : boxes)
+    ui::ResumeNext([&] {
+      const rt::Variant v = rs(field).Value();
+      if (!v.isNull()) box->setText(v.toString());
+    });
   mekTp::zrtp(rs, qvdata::button::kPicture, imgWj);
   tply = QStringLiteral("s");
   ui::ResumeNext([&] { chkCk_Click(); });
