@@ -239,6 +239,15 @@ class Field {
   QByteArray GetChunk(int64_t offset, int64_t n) const;
   void AppendChunk(const QByteArray& bytes);
 
+  // The stored thumbnail of this Long Binary field's picture on the current
+  // row (a small JPEG), empty when none is stored or the stored one no
+  // longer belongs to the picture (it was changed by any path since).
+  QByteArray Thumbnail() const;
+  // During AddNew/Edit: a thumbnail of the picture being stored, written
+  // with the row at Update (in the same transaction). A thumbnail given
+  // without a new picture belongs to the row's present picture.
+  void SetThumbnail(const QByteArray& jpeg);
+
  private:
   friend class detail::RecordsetImpl;
   Field(detail::RecordsetImpl* rs, int index, FieldDef def) : rs_(rs), index_(index), def_(std::move(def)) {}
@@ -286,6 +295,12 @@ class Recordset {
   QByteArray Bookmark() const;  // no current row: 3021
   void SetBookmark(const QByteArray& bookmark);
   QByteArray LastModified() const;  // the row last added or changed through this recordset
+
+  // The table the rows come from (empty for a snapshot) and the current
+  // row's key in it (the number a bookmark holds); the key is what
+  // PictureReader takes. No current row: 3021.
+  QString TableName() const;
+  int64_t RowId() const;
 
   // Criteria are a Jet WHERE clause without the word WHERE ("编号 = 'a'",
   // "序号 = ?" with params). No match: NoMatch() is true and the current row

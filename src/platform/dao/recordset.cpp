@@ -733,3 +733,21 @@ void Recordset::Requery() { impl().requery(); }
 Recordset Recordset::Clone() const { return Recordset(impl().clone()); }
 
 }  // namespace dao
+
+namespace dao {
+
+// ---- Thumbnails and row keys (first version: no thumbnails are kept yet) ----
+
+QByteArray Field::Thumbnail() const { return QByteArray(); }
+void Field::SetThumbnail(const QByteArray&) {
+  if (rs_->editMode == dbEditNone)
+    detail::Raise(kErrUpdateWithoutEdit, QStringLiteral("Update 或 CancelUpdate 没有 AddNew 或 Edit。"));
+}
+QString Recordset::TableName() const { return impl().table; }
+int64_t Recordset::RowId() const {
+  const RecordsetImpl& r = impl();
+  if (r.type == dbOpenSnapshot) detail::Raise(kErrNotSupported, QStringLiteral("该类型对象不支持此操作。"));
+  return r.currentRow();
+}
+
+}  // namespace dao

@@ -69,6 +69,44 @@ Picture LoadPicture(const QString& path, QSize maxShown);
 // Loads from bytes (same rules as from a file).
 Picture LoadPictureData(const QByteArray& bytes, QSize maxShown = QSize());
 
+// ---- Probing and checking pictures ------------------------------------------------
+//
+// One path for the whole program: windows ask for a size, a check, a
+// thumbnail or a full picture and never decide how to decode.
+
+// The largest picture the program takes in, shows and edits.
+inline constexpr qint64 kMaxPicturePixels = 200'000'000;
+// The long side of a stored thumbnail, in pixels.
+inline constexpr int kThumbnailSide = 256;
+// Error number of a picture over kMaxPicturePixels (never 481 "图片无效").
+inline constexpr int kErrPictureTooLarge = 31036;
+
+// What a picture's header says, without decoding it: the kind (by content)
+// and the pixel size. format None: not a picture this program reads.
+struct PictureInfo {
+  Picture::Format format = Picture::Format::None;
+  QSize size;  // pixels; invalid when the header does not say
+  bool isPicture() const { return format != Picture::Format::None && size.isValid(); }
+  qint64 pixels() const { return size.isValid() ? qint64(size.width()) * size.height() : 0; }
+};
+PictureInfo ProbePicture(const QByteArray& bytes);  // the first few KB are enough
+PictureInfo ProbePictureFile(const QString& path);
+
+// The "load it and see" check: decodes the whole picture at the smallest
+// scale its format allows (JPEG 1/8), which reads every byte and so refuses
+// what a full decode refuses. Returns that small decode, with the full
+// picture's size (fullPixelSize, Width/Height in HIMETRIC). Errors: 481
+// "图片无效" for bytes that are no (whole) picture, kErrPictureTooLarge with a
+// message naming the size and the limit, 53/75 for a missing or unreadable
+// file.
+Picture CheckPicture(const QByteArray& bytes);
+Picture CheckPictureFile(const QString& path);
+
+// A stored thumbnail: JPEG, long side at most kThumbnailSide, made from any
+// decode of the picture (for example CheckPicture's). Empty for an empty
+// picture.
+QByteArray MakeThumbnail(const Picture& picture);
+
 // Writes the picture as a BMP file (replacing the file). An empty picture is
 // error 380; a file that cannot be written is error 75.
 void SavePicture(const Picture& picture, const QString& path);
