@@ -170,6 +170,13 @@ class Database {
   // Every table of the database in creation order, with its fields.
   TableDefList TableDefs() const;
 
+  // Marks the file as one that keeps thumbnails and keeps the bytes of the
+  // Long Binary fields of tables created from now on apart from their rows
+  // (the program's own database; CreateDatabase marks new files at once).
+  // Writes the file only the first time. Tables made before keep their
+  // layout and work as they are.
+  void KeepThumbnails() const;
+
   // One transaction around many changes (nesting is not supported).
   void BeginTrans() const;
   void CommitTrans() const;

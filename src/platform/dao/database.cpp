@@ -7,9 +7,11 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace dao {
 
@@ -475,6 +477,8 @@ Database CreateDatabase(const QString& path) {
   // is written at once, so the new file is a database from the start.
   c->Exec(QStringLiteral("PRAGMA page_size = 16384"));
   c->Exec(QStringLiteral("PRAGMA application_id = 1364349505"));
+  CreateThumbStore(c->db);
+  CreatePictureStore(c->db);
   return Database(c);
 }
 
@@ -484,6 +488,33 @@ detail::Connection& Database::conn() const {
 }
 
 QString Database::Name() const { return conn().path; }
+
+void Database::KeepThumbnails() const {
+  Connection& c = conn();
+  if (HasTable(c.db, kThumbTable) && HasTable(c.db, kPictureTable)) return;
+  CloseOpenBlob();
+  Savepoint sp(c.db);
+  CreateThumbStore(c.db);
+  CreatePictureStore(c.db);
+  sp.Release();
+}
+
+namespace {
+
+// The table named by "DROP TABLE [IF EXISTS] name" or "CREATE TABLE name".
+QString statementTable(const QList<Token>& toks, const QList<int>& sig, const char* verb) {
+  auto word = [&](int k, const char* w) {
+    return k < sig.size() && toks[sig[k]].text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+  };
+  if (!word(0, verb) || !word(1, "table")) return QString();
+  int k = 2;
+  if (word(2, "if")) k = word(3, "not") ? 5 : 4;
+  if (k >= sig.size()) return QString();
+  const Token& t = toks[sig[k]];
+  return (t.kind == Token::Ident || t.kind == Token::Name || t.kind == Token::String) ? t.text : QString();
+}
+
+}  // namespace
 
 void Database::Execute(const QString& sql, const QList<rt::Variant>& params) const {
   Connection& c = conn();
@@ -512,7 +543,7 @@ void Database::Execute(const QString& sql, const QList<rt::Variant>& params) con
           toks[sig[5]].text.compare(QLatin1String("from"), Qt::CaseInsensitive) == 0) {
         if (const auto source = c.TableSchema(toks[sig[6]].text)) {
           QStringList from;
-          for (const Column& col : source->second) from.append(Quote(col.name));
+          for (const Column& col : source->second) from.append(BytesExpr(col));
           rest = TranslateTokens(toks, sig[3], sig[4]).trimmed() + QLatin1Char(' ') + from.join(QLatin1Char(',')) +
                  QLatin1Char(' ') + TranslateTokens(toks, sig[5], toks.size()).trimmed();
         }
@@ -522,11 +553,41 @@ void Database::Execute(const QString& sql, const QList<rt::Variant>& params) con
     }
   }
   CloseOpenBlob();
-  Stmt st(c.db, s);
-  BindParams(c.db, st.get(), params, s);
-  while (st.Step()) {
+  // Dropping a table takes its picture bytes and thumbnails along; creating
+  // one clears whatever a table of that name left behind and, in a database
+  // that keeps them, keeps its Long Binary fields' bytes apart.
+  const QString dropped = statementTable(toks, sig, "drop");
+  const QString created = statementTable(toks, sig, "create");
+  std::optional<Savepoint> sp;
+  QString droppedName;
+  if (!dropped.isEmpty()) {
+    if (const auto schema = c.TableSchema(dropped)) droppedName = schema->first;
+  }
+  const bool creates = !created.isEmpty() && !c.TableSchema(created);
+  const bool apart = creates && HasTable(c.db, kThumbTable);
+  if (!droppedName.isEmpty() || creates) sp.emplace(c.db);
+  if (apart) {
+    static const QRegularExpression lb(QStringLiteral("\" LONGBINARY\\((\\d+)\\)"));
+    s.replace(lb, QStringLiteral("\" LONGBINARY APART(\\1)"));
+  }
+  {
+    Stmt st(c.db, s);
+    BindParams(c.db, st.get(), params, s);
+    while (st.Step()) {
+    }
   }
   c.lastChanges = sqlite3_changes(c.db);
+  if (!droppedName.isEmpty()) ForgetTable(c.db, droppedName);
+  if (creates) {
+    if (const auto schema = c.TableSchema(created)) {
+      ForgetTable(c.db, schema->first);
+      QStringList apartFields;
+      for (const Column& col : schema->second)
+        if (col.jet.apart) apartFields.append(col.name);
+      InstallApartTriggers(c.db, schema->first, apartFields);
+    }
+  }
+  if (sp) sp->Release();
 }
 
 int Database::RecordsAffected() const { return conn().lastChanges; }
@@ -536,9 +597,11 @@ TableDefList Database::TableDefs() const {
   TableDefList list;
   QStringList names;
   {
-    Stmt st(c.db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
-                                 "substr(name, 1, 7) <> 'sqlite_' ORDER BY rowid"));
-    while (st.Step()) names.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0))));
+    Stmt st(c.db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
+    while (st.Step()) {
+      const QString n = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+      if (!IsHiddenTable(n)) names.append(n);
+    }
   }
   for (const QString& n : names) {
     const auto schema = c.TableSchema(n);

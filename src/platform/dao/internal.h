@@ -29,6 +29,7 @@ struct JetType {
   int type = dbText;
   int size = 0;
   int position = -1;  // logical position kept in a LONGBINARY(k) declaration, -1 when none
+  bool apart = false;  // "LONGBINARY APART(k)": the field holds the id of its bytes in the picture store
 };
 
 // The Jet type of an SQLite column declaration ("TEXT(10)", "LONG",
@@ -99,6 +100,59 @@ struct Connection {
   std::optional<std::pair<QString, std::vector<Column>>> TableSchema(const QString& table);
   // Runs a statement without results.
   void Exec(const QString& sql);
+};
+
+// ---- The picture store and thumbnails (store.cpp) --------------------------------
+
+inline constexpr char kThumbTable[] = "MSysQvThumbs";
+inline constexpr char kPictureTable[] = "MSysQvPictures";
+inline constexpr int kTagHead = 16384;  // a picture's tag hashes this many leading bytes
+
+// Tables the program keeps for itself (and SQLite's own): never listed.
+bool IsHiddenTable(const QString& name);
+bool HasTable(sqlite3* db, const char* name);
+void CreateThumbStore(sqlite3* db);
+void CreatePictureStore(sqlite3* db);
+// SQL reading a field's bytes, and its typeof() and length() (two result
+// columns), resolving a store reference; for inline fields the column itself.
+QString BytesExpr(const Column& c);
+QString LengthExpr(const Column& c);
+
+// Where a field's bytes are, for incremental blob I/O.
+struct PictureLocation {
+  bool rowExists = false;
+  bool hasBytes = false;  // false for Null
+  QByteArray table;       // the album table or the picture store
+  QByteArray column;
+  int64_t row = 0;
+  int64_t storeId = 0;    // 0 for an inline picture
+};
+PictureLocation LocatePicture(sqlite3* db, const QString& table, const Column& c, int64_t rowId);
+// The picture's identity: its length, its store row and a hash of its first
+// bytes; empty for Null or a row that is gone.
+QByteArray TagOf(sqlite3* db, const PictureLocation& loc, int64_t* size = nullptr);
+// The stored thumbnail when its tag is `tag`, else empty.
+QByteArray FindThumb(sqlite3* db, const QString& table, const QString& field, int64_t rowId, const QByteArray& tag);
+// Writes a thumbnail (the thumbnail table must exist); for an inline field
+// its table gets the triggers that delete thumbnails with their pictures.
+void StoreThumb(sqlite3* db, const QString& table, const Column& c, int64_t rowId, const QByteArray& tag,
+                const QByteArray& jpeg);
+// The triggers of a table whose Long Binary fields keep their bytes apart.
+void InstallApartTriggers(sqlite3* db, const QString& table, const QStringList& fields);
+// Deletes the store rows and thumbnails kept for a table of that name.
+void ForgetTable(sqlite3* db, const QString& table);
+
+// A savepoint: nests inside BeginTrans; rolled back unless released.
+class Savepoint {
+ public:
+  explicit Savepoint(sqlite3* db);
+  ~Savepoint();
+  Savepoint(const Savepoint&) = delete;
+  Savepoint& operator=(const Savepoint&) = delete;
+  void Release();
+
+ private:
+  sqlite3* db_;
 };
 
 // Registers the Jet functions (InStr, LCase, DateValue, Like, ...) on a connection.

@@ -48,6 +48,8 @@ struct Pending {
   bool chunked = false;  // value built with AppendChunk: `bytes`
   rt::Variant value;
   QByteArray bytes;
+  bool thumbSet = false;  // a thumbnail to store with the picture at Update
+  QByteArray thumb;
 };
 
 // Resets a cached statement when the scope ends, so no read stays open.
@@ -159,6 +161,10 @@ class RecordsetImpl {
       row.reserve(n);
       for (int i = 0; i < n; ++i) {
         if (declared[i]) {
+          if (cols[i].jet.apart && sqlite3_column_type(st.get(), i) == SQLITE_INTEGER) {
+            row.push_back(storedBytes(sqlite3_column_int64(st.get(), i)));
+            continue;
+          }
           row.push_back(ReadStored(st.get(), i, cols[i].jet.type));
           continue;
         }
@@ -180,6 +186,14 @@ class RecordsetImpl {
         c.jet.type = dbText;
         c.jet.size = 255;
       }
+  }
+
+  // The bytes of a picture store row (Null when there is none).
+  rt::Variant storedBytes(int64_t id) {
+    Stmt q(conn->db, QStringLiteral("SELECT bytes FROM \"MSysQvPictures\" WHERE id = ?"));
+    sqlite3_bind_int64(q.get(), 1, id);
+    if (!q.Step()) return rt::Variant::Null();
+    return ReadStored(q.get(), 0, dbLongBinary);
   }
 
   int count() const { return static_cast<int>(type == dbOpenSnapshot ? snap.size() : rows.size()); }
@@ -295,7 +309,7 @@ class RecordsetImpl {
   sqlite3_stmt* readStmt(int i) {
     if (!readStmts[i]) {
       const QByteArray sql =
-          QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(Quote(cols[i].name), Quote(table)).toUtf8();
+          QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(BytesExpr(cols[i]), Quote(table)).toUtf8();
       const int rc = sqlite3_prepare_v2(conn->db, sql.constData(), sql.size(), &readStmts[i], nullptr);
       if (rc != SQLITE_OK) {
         sqlite3_finalize(readStmts[i]);
@@ -376,14 +390,12 @@ class RecordsetImpl {
   bool openBlob(int i, int64_t r) {
     CloseOpenBlob();
     sqlite3_blob* b = nullptr;
-    const QByteArray t = table.toUtf8();
-    const QByteArray c = cols[i].name.toUtf8();
-    const int rc = sqlite3_blob_open(conn->db, "main", t.constData(), c.constData(), r, 0, &b);
+    const PictureLocation loc = LocatePicture(conn->db, table, cols[i], r);
+    if (!loc.rowExists) deletedRow();
+    if (!loc.hasBytes) return false;
+    const int rc = sqlite3_blob_open(conn->db, "main", loc.table.constData(), loc.column.constData(), loc.row, 0, &b);
     if (rc != SQLITE_OK) {
       if (b) sqlite3_blob_close(b);
-      Stmt q(conn->db, QStringLiteral("SELECT typeof(%1) FROM %2 WHERE rowid = ?").arg(Quote(cols[i].name), Quote(table)));
-      sqlite3_bind_int64(q.get(), 1, r);
-      if (!q.Step()) deletedRow();
       return false;
     }
     g_blob.conn = conn.get();
@@ -446,7 +458,7 @@ class RecordsetImpl {
     const int64_t r = currentRow();
     if (slotMatches(i, r)) return g_blob.size;
     // typeof() and length() of a blob read the row's header only, not its bytes
-    Stmt q(conn->db, QStringLiteral("SELECT typeof(%1), length(%1) FROM %2 WHERE rowid = ?").arg(Quote(cols[i].name), Quote(table)));
+    Stmt q(conn->db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(LengthExpr(cols[i]), Quote(table)));
     sqlite3_bind_int64(q.get(), 1, r);
     if (!q.Step()) deletedRow();
     const QString kind = columnText(q.get(), 0);
@@ -508,10 +520,34 @@ class RecordsetImpl {
       if (s.size() > cols[i].jet.size)
         Raise(kErrFieldTooSmall, QStringLiteral("字段太小，不能接受所要添加的数据的数量。试着插入或粘贴较少的数据。"));
     }
-    std::vector<int> set;
-    for (size_t i = 0; i < cols.size(); ++i)
-      if (pending[i].set) set.push_back(static_cast<int>(i));
+    // Fields kept apart take the id of a new store row; the row, its
+    // pictures and their thumbnails are written together or not at all.
+    std::vector<int> set, apartNew;
+    bool thumbs = false;
+    for (size_t i = 0; i < cols.size(); ++i) {
+      if (pending[i].thumbSet) thumbs = true;
+      if (!pending[i].set) continue;
+      if (cols[i].jet.apart && (pending[i].chunked || !pending[i].value.isNull()))
+        apartNew.push_back(static_cast<int>(i));
+      else
+        set.push_back(static_cast<int>(i));
+    }
     CloseOpenBlob();
+    Savepoint sp(conn->db);
+    auto storePictures = [&](int64_t rid) {
+      std::vector<int64_t> ids;
+      for (int i : apartNew) {
+        Stmt st(conn->db, QStringLiteral("INSERT INTO \"MSysQvPictures\" (tbl, fld, rid, bytes) VALUES (?, ?, ?, ?)"));
+        const QByteArray t = table.toUtf8(), f = cols[i].name.toUtf8();
+        sqlite3_bind_text(st.get(), 1, t.constData(), t.size(), SQLITE_STATIC);
+        sqlite3_bind_text(st.get(), 2, f.constData(), f.size(), SQLITE_STATIC);
+        sqlite3_bind_int64(st.get(), 3, rid);
+        bindPending(st.get(), 4, i);
+        st.Step();
+        ids.push_back(sqlite3_last_insert_rowid(conn->db));
+      }
+      return ids;
+    };
     if (editMode == dbEditAdd) {
       QString sql;
       if (set.empty()) {
@@ -528,25 +564,78 @@ class RecordsetImpl {
       for (size_t k = 0; k < set.size(); ++k) bindPending(st.get(), static_cast<int>(k) + 1, set[k]);
       st.Step();
       const int64_t id = sqlite3_last_insert_rowid(conn->db);
+      if (!apartNew.empty()) {
+        const std::vector<int64_t> ids = storePictures(id);
+        QStringList assigns;
+        for (int i : apartNew) assigns << Quote(cols[i].name) + QStringLiteral(" = ?");
+        Stmt up(conn->db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(Quote(table), assigns.join(QLatin1Char(','))));
+        for (size_t k = 0; k < ids.size(); ++k) sqlite3_bind_int64(up.get(), static_cast<int>(k) + 1, ids[k]);
+        sqlite3_bind_int64(up.get(), static_cast<int>(ids.size()) + 1, id);
+        up.Step();
+      }
+      if (thumbs) storeThumbs(id);
+      sp.Release();
       const bool atEnd = !curDeleted && pos >= count();
       rows.push_back(id);
       if (atEnd) pos = count();
       hasLastModified = true;
       lastModified = id;
     } else {
-      if (!set.empty()) {
+      if (!set.empty() || !apartNew.empty()) {
+        const std::vector<int64_t> ids = storePictures(editRow);
         QStringList assigns;
         for (int i : set) assigns << Quote(cols[i].name) + QStringLiteral(" = ?");
+        for (int i : apartNew) assigns << Quote(cols[i].name) + QStringLiteral(" = ?");
         Stmt st(conn->db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(Quote(table), assigns.join(QLatin1Char(','))));
-        for (size_t k = 0; k < set.size(); ++k) bindPending(st.get(), static_cast<int>(k) + 1, set[k]);
-        sqlite3_bind_int64(st.get(), static_cast<int>(set.size()) + 1, editRow);
+        int k = 1;
+        for (int i : set) bindPending(st.get(), k++, i);
+        for (int64_t id : ids) sqlite3_bind_int64(st.get(), k++, id);
+        sqlite3_bind_int64(st.get(), k, editRow);
         st.Step();
         if (sqlite3_changes(conn->db) == 0) deletedRow();
+      } else if (thumbs) {
+        Stmt q(conn->db, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(Quote(table)));
+        sqlite3_bind_int64(q.get(), 1, editRow);
+        if (!q.Step()) deletedRow();
       }
+      if (thumbs) storeThumbs(editRow);
+      sp.Release();
       hasLastModified = true;
       lastModified = editRow;
     }
     leaveEdit();
+  }
+
+  // Stores the thumbnails given during the edit for the pictures the row now
+  // holds (only in a database that keeps thumbnails).
+  void storeThumbs(int64_t rid) {
+    if (!HasTable(conn->db, kThumbTable)) return;
+    for (size_t i = 0; i < cols.size(); ++i) {
+      const Pending& p = pending[i];
+      if (!p.thumbSet || p.thumb.isEmpty()) continue;
+      const QByteArray tag = TagOf(conn->db, LocatePicture(conn->db, table, cols[i], rid));
+      if (!tag.isEmpty()) StoreThumb(conn->db, table, cols[i], rid, tag, p.thumb);
+    }
+  }
+
+  QByteArray thumbnail(int i) {
+    const Pending& p = pending[i];
+    if (editMode != dbEditNone && p.thumbSet) return p.thumb;
+    if (editMode != dbEditNone && p.set) return QByteArray();
+    if (editMode == dbEditAdd || type == dbOpenSnapshot || cols[i].jet.type != dbLongBinary) return QByteArray();
+    const int64_t r = currentRow();
+    if (!HasTable(conn->db, kThumbTable)) return QByteArray();
+    if (slotMatches(i, r)) CloseOpenBlob();
+    const PictureLocation loc = LocatePicture(conn->db, table, cols[i], r);
+    if (!loc.rowExists) deletedRow();
+    return FindThumb(conn->db, table, cols[i].name, r, TagOf(conn->db, loc));
+  }
+
+  void setThumbnail(int i, const QByteArray& jpeg) {
+    requireEdit();
+    if (cols[i].jet.type != dbLongBinary) Raise(3259, QStringLiteral("无效的字段数据类型。"));
+    pending[i].thumbSet = true;
+    pending[i].thumb = jpeg;
   }
 
   void deleteRow() {
@@ -736,13 +825,10 @@ Recordset Recordset::Clone() const { return Recordset(impl().clone()); }
 
 namespace dao {
 
-// ---- Thumbnails and row keys (first version: no thumbnails are kept yet) ----
+// ---- Thumbnails and row keys ----
 
-QByteArray Field::Thumbnail() const { return QByteArray(); }
-void Field::SetThumbnail(const QByteArray&) {
-  if (rs_->editMode == dbEditNone)
-    detail::Raise(kErrUpdateWithoutEdit, QStringLiteral("Update 或 CancelUpdate 没有 AddNew 或 Edit。"));
-}
+QByteArray Field::Thumbnail() const { return rs_->thumbnail(index_); }
+void Field::SetThumbnail(const QByteArray& jpeg) { rs_->setThumbnail(index_, jpeg); }
 QString Recordset::TableName() const { return impl().table; }
 int64_t Recordset::RowId() const {
   const RecordsetImpl& r = impl();

@@ -1,0 +1,445 @@
+// Pictures and their thumbnails in both table layouts: bytes inside the row
+// (albums of older databases, other SQLite files) and bytes kept apart from
+// the row (tables made by this program). Other programs writing the same
+// file are played by plain SQLite connections.
+#include "platform/dao/dao.h"
+#include "platform/dao/pictures.h"
+#include "print.h"
+#include "support/error_of.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using rt::Variant;
+using qvtest::errorOf;
+
+const char* kAlbum =
+    " ([序号] LONG,[编号] TEXT(10),[大小] SINGLE,[规格] TEXT(12),[日期] DATETIME,[图片] LONGBINARY,[备注] TEXT(50))";
+// The album table as databases made before pictures were kept apart hold it.
+const char* kOldAlbum =
+    " (\"序号\" LONG, \"编号\" TEXT(10) COLLATE NOCASE, \"大小\" SINGLE, \"规格\" TEXT(12) COLLATE NOCASE, "
+    "\"日期\" DATETIME, \"备注\" TEXT(50) COLLATE NOCASE, \"图片\" LONGBINARY(5))";
+
+QByteArray picture(int n, int seed) {
+  QByteArray b(n, Qt::Uninitialized);
+  uint32_t x = 2463534242u + static_cast<uint32_t>(seed);
+  for (int i = 0; i < n; ++i) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    b[i] = static_cast<char>(x);
+  }
+  return b;
+}
+
+// A plain SQLite connection: another program writing the same file.
+class Raw {
+ public:
+  explicit Raw(const QString& path) { sqlite3_open(QFile::encodeName(path).constData(), &db_); sqlite3_busy_timeout(db_, 5000); }
+  ~Raw() { sqlite3_close(db_); }
+  void exec(const QString& sql) {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    ASSERT_EQ(rc, SQLITE_OK) << (err ? err : "") << " in " << sql.toStdString();
+  }
+  void execBlob(const QString& sql, const QByteArray& blob) {
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+    sqlite3_bind_blob(st, 1, blob.constData(), blob.size(), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE) << sqlite3_errmsg(db_);
+    sqlite3_finalize(st);
+  }
+  int64_t number(const QString& sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(st);
+      return -1;  // no such table
+    }
+    int64_t n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_finalize(st);
+    return n;
+  }
+  // Rows in a hidden store (0 when the store does not exist).
+  int64_t stored(const char* store) { return std::max<int64_t>(0, number(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(store))); }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+enum class Layout { Inline, Apart };
+
+std::string layoutName(const ::testing::TestParamInfo<Layout>& p) {
+  return p.param == Layout::Inline ? "BytesInTheRow" : "BytesApart";
+}
+
+class Pictures : public ::testing::TestWithParam<Layout> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    path_ = dir_.filePath("kwem.mdb");
+    if (GetParam() == Layout::Apart) {
+      db_ = dao::CreateDatabase(path_);
+      db_.Execute(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kAlbum));
+    } else {
+      // a database made before: no stores, the picture inside the row
+      {
+        Raw raw(path_);
+        raw.exec(QStringLiteral("PRAGMA page_size = 16384"));
+        raw.exec(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kOldAlbum));
+      }
+      db_ = dao::OpenDatabase(path_);
+      db_.KeepThumbnails();
+    }
+  }
+
+  int64_t addRow(int xh, const QByteArray& pic, const char* remark = "r", const QByteArray& thumb = {}) {
+    dao::Recordset rs = db_.OpenRecordset("tc01");
+    rs.AddNew();
+    rs("序号") = Variant(xh);
+    rs("备注") = Variant(remark);
+    if (!pic.isNull()) {
+      for (int off = 0; off < pic.size(); off += 16384) rs("图片").AppendChunk(pic.mid(off, 16384));
+      if (pic.isEmpty()) rs("图片").AppendChunk(QByteArray(""));
+    }
+    if (!thumb.isEmpty()) rs("图片").SetThumbnail(thumb);
+    rs.Update();
+    rs.SetBookmark(rs.LastModified());
+    return rs.RowId();
+  }
+
+  // The picture of the row numbered xh, read as the picture loader does.
+  QByteArray pictureOf(int xh) {
+    dao::Recordset rs = db_.OpenRecordset("SELECT * FROM tc01 WHERE 序号 = ?", {Variant(xh)});
+    if (rs.EOF()) return QByteArray("<no row>");
+    dao::Field& f = rs("图片");
+    const int64_t size = f.FieldSize();
+    QByteArray out;
+    for (int64_t off = 0; off < size; off += 16384) out += f.GetChunk(off, 16384);
+    EXPECT_EQ(out.size(), size);
+    return out;
+  }
+
+  QTemporaryDir dir_;
+  QString path_;
+  dao::Database db_;
+};
+
+INSTANTIATE_TEST_SUITE_P(BothLayouts, Pictures, ::testing::Values(Layout::Inline, Layout::Apart), layoutName);
+
+// ---- Pictures --------------------------------------------------------------------
+
+TEST_P(Pictures, EveryOperationKeepsEachRowWithItsOwnPicture) {
+  const QByteArray a = picture(100000, 1), b = picture(40000, 2), c = picture(70001, 3);
+  addRow(1, a);
+  addRow(2, b);
+  addRow(3, QByteArray());  // Null picture
+  EXPECT_EQ(pictureOf(1), a);
+  EXPECT_EQ(pictureOf(2), b);
+  EXPECT_EQ(pictureOf(3), QByteArray());
+
+  // reading whole values, sizes, snapshots of joins
+  dao::Recordset rs = db_.OpenRecordset("SELECT * FROM tc01 ORDER BY 序号");
+  EXPECT_EQ(rs("图片").Value().toBytes(), a);
+  EXPECT_EQ(rs("图片").FieldSize(), a.size());
+  EXPECT_EQ(rs.Fields().Count(), 7);
+  EXPECT_EQ(rs.Fields(5).Name(), QStringLiteral("图片"));
+  dao::Recordset snap = db_.OpenRecordset("SELECT t.序号, t.图片 FROM tc01 t, tc01 u WHERE t.序号 = u.序号 ORDER BY t.序号");
+  EXPECT_EQ(snap.Type(), dao::dbOpenSnapshot);
+  EXPECT_EQ(snap("图片").Value().toBytes(), a);
+  EXPECT_EQ(snap("图片").GetChunk(5, 10), a.mid(5, 10));
+
+  // small edits leave the picture; a new picture replaces it; Null empties it
+  rs.Edit();
+  rs("备注") = Variant("新的备注");
+  rs.Update();
+  EXPECT_EQ(pictureOf(1), a);
+  rs.MoveNext();
+  rs.Edit();
+  rs("图片").AppendChunk(c.left(30000));
+  rs("图片").AppendChunk(c.mid(30000));
+  rs.Update();
+  EXPECT_EQ(pictureOf(2), c);
+  rs.Edit();
+  rs("图片") = Variant::Null();
+  rs.Update();
+  EXPECT_EQ(pictureOf(2), QByteArray());
+  EXPECT_TRUE(rs("图片").Value().isNull());
+
+  // statements: renumbering, a picture written by SQL, rows copied by SQL
+  db_.Execute("UPDATE tc01 SET 序号 = 序号 + 10");
+  EXPECT_EQ(pictureOf(11), a);
+  db_.Execute("INSERT INTO tc01 (序号, 图片) VALUES (20, ?)", {Variant(b)});
+  EXPECT_EQ(pictureOf(20), b);
+  db_.Execute("UPDATE tc01 SET 图片 = ? WHERE 序号 = 12", {Variant(a)});
+  EXPECT_EQ(pictureOf(12), a);
+  db_.Execute("INSERT INTO tc01 SELECT * FROM tc01 WHERE 序号 = 11");
+  db_.Execute("UPDATE tc01 SET 序号 = 30 WHERE rowid = (SELECT max(rowid) FROM tc01)");
+  db_.Execute("DELETE FROM tc01 WHERE 序号 = 11");
+  EXPECT_EQ(pictureOf(30), a);  // the copy kept bytes of its own
+  EXPECT_EQ(pictureOf(12), a);
+
+  // deleting through a recordset
+  dao::Recordset del = db_.OpenRecordset("SELECT * FROM tc01 WHERE 序号 = 20");
+  del.Delete();
+  EXPECT_EQ(pictureOf(20), QByteArray("<no row>"));
+
+  // what is left: rows 12, 13, 30; the store holds exactly their pictures
+  Raw raw(path_);
+  if (GetParam() == Layout::Apart) {
+    EXPECT_EQ(raw.stored("MSysQvPictures"), 2);
+    EXPECT_EQ(raw.number("SELECT count(*) FROM MSysQvPictures p WHERE NOT EXISTS "
+                         "(SELECT 1 FROM tc01 WHERE tc01.rowid = p.rid AND tc01.图片 = p.id)"),
+              0);
+  } else {
+    EXPECT_EQ(raw.stored("MSysQvPictures"), 0);
+    EXPECT_EQ(raw.number("SELECT count(*) FROM tc01 WHERE typeof(图片) = 'blob'"), 2);
+  }
+}
+
+TEST_P(Pictures, ARolledBackPictureChangeLeavesTheOldPicture) {
+  const QByteArray a = picture(50000, 4), b = picture(60000, 5);
+  addRow(1, a);
+  addRow(2, b);
+  db_.BeginTrans();
+  dao::Recordset rs = db_.OpenRecordset("SELECT * FROM tc01 ORDER BY 序号");
+  rs.Edit();
+  rs("图片").AppendChunk(b);
+  rs.Update();
+  rs.MoveNext();
+  rs.Delete();
+  addRow(3, a);
+  EXPECT_EQ(pictureOf(1), b);
+  db_.Rollback();
+  EXPECT_EQ(pictureOf(1), a);
+  EXPECT_EQ(pictureOf(2), b);
+  EXPECT_EQ(pictureOf(3), QByteArray("<no row>"));
+  Raw raw(path_);
+  EXPECT_EQ(raw.stored("MSysQvPictures"), GetParam() == Layout::Apart ? 2 : 0);
+}
+
+TEST_P(Pictures, ADroppedAlbumLeavesNoBytesNorThumbnails) {
+  addRow(1, picture(30000, 6), "r", QByteArray("thumb-1"));
+  addRow(2, picture(30000, 7), "r", QByteArray("thumb-2"));
+  db_.Execute(QStringLiteral("CREATE TABLE tc02") + QString::fromUtf8(kAlbum));
+  {
+    dao::Recordset rs = db_.OpenRecordset("tc02");
+    rs.AddNew();
+    rs("图片").AppendChunk(picture(20000, 8));
+    rs("图片").SetThumbnail(QByteArray("thumb-3"));
+    rs.Update();
+  }
+  db_.Execute("DROP TABLE [tc01]");
+  Raw raw(path_);
+  EXPECT_EQ(raw.number("SELECT count(*) FROM MSysQvThumbs WHERE tbl = 'tc01'"), 0);
+  EXPECT_EQ(raw.number("SELECT count(*) FROM MSysQvThumbs WHERE tbl = 'tc02'"), 1);
+  EXPECT_EQ(raw.stored("MSysQvPictures"), 1);  // tc02 is made by this program: kept apart
+  // a table made again under the old name starts empty
+  db_.Execute(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kAlbum));
+  addRow(1, picture(100, 9));
+  dao::Recordset rs = db_.OpenRecordset("tc01");
+  EXPECT_TRUE(rs("图片").Thumbnail().isEmpty());
+}
+
+// A process killed in the middle of renumbering (inside its transaction and
+// between statements outside one) leaves every row with its own picture.
+TEST_P(Pictures, AKillInTheMiddleOfRenumberingLosesNothing) {
+  for (int i = 1; i <= 20; ++i) addRow(i, picture(30000 + i, i));
+  for (const bool inTransaction : {true, false}) {
+    db_.Close();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      dao::Database db = dao::OpenDatabase(path_);
+      if (inTransaction) db.BeginTrans();
+      dao::Recordset rs = db.OpenRecordset("SELECT * FROM tc01 ORDER BY 序号 DESC");
+      for (int k = 0; !rs.EOF(); rs.MoveNext(), ++k) {
+        if (k == 10) raise(SIGKILL);
+        rs.Edit();
+        rs("序号") = Variant(rs("序号").Value().toLong() + 100);
+        rs.Update();
+      }
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    db_ = dao::OpenDatabase(path_);
+    dao::Recordset rs = db_.OpenRecordset("SELECT * FROM tc01");
+    EXPECT_EQ(rs.RecordCount(), 20);
+    for (; !rs.EOF(); rs.MoveNext()) {
+      const int seed = rs("序号").Value().toLong() % 100;
+      EXPECT_EQ(rs("图片").Value().toBytes(), picture(30000 + seed, seed)) << "row " << seed;
+    }
+    if (inTransaction) EXPECT_EQ(db_.OpenRecordset("SELECT * FROM tc01 WHERE 序号 > 100").RecordCount(), 0);
+    else EXPECT_EQ(db_.OpenRecordset("SELECT * FROM tc01 WHERE 序号 > 100").RecordCount(), 10);
+    db_.Execute("UPDATE tc01 SET 序号 = 序号 % 100");
+  }
+}
+
+// ---- Thumbnails --------------------------------------------------------------------
+
+TEST_P(Pictures, AThumbnailIsReadOnlyWhileItsPictureIsUnchanged) {
+  const QByteArray a = picture(80000, 10), b = picture(80000, 11);
+  const int64_t r1 = addRow(1, a, "r", QByteArray("thumb-a"));
+  const int64_t r2 = addRow(2, b);
+  dao::Recordset rs = db_.OpenRecordset("SELECT * FROM tc01 ORDER BY 序号");
+  EXPECT_EQ(rs("图片").Thumbnail(), QByteArray("thumb-a"));
+  EXPECT_EQ(rs.TableName(), QStringLiteral("tc01"));
+  EXPECT_EQ(rs.RowId(), r1);
+
+  auto reader = dao::PictureReader::Open(path_);
+  dao::PictureReader::Thumb t = reader->StoredThumbnail("tc01", "图片", r1);
+  EXPECT_EQ(t.thumbnail, QByteArray("thumb-a"));
+  EXPECT_EQ(t.size, a.size());
+  // the second row has none yet: a worker reads the picture and stores one
+  t = reader->StoredThumbnail("tc01", "图片", r2);
+  EXPECT_TRUE(t.thumbnail.isEmpty());
+  const dao::PictureReader::Bytes p = reader->ReadPicture("tc01", "图片", r2);
+  EXPECT_EQ(p.bytes, b);
+  EXPECT_EQ(p.tag, t.tag);
+  EXPECT_TRUE(reader->StoreThumbnail("tc01", "图片", r2, p.tag, "thumb-b"));
+  rs.MoveNext();
+  EXPECT_EQ(rs("图片").Thumbnail(), QByteArray("thumb-b"));
+
+  // a small edit keeps it
+  rs.Edit();
+  rs("备注") = Variant("x");
+  rs.Update();
+  EXPECT_EQ(rs("图片").Thumbnail(), QByteArray("thumb-b"));
+  db_.Execute("UPDATE tc01 SET 序号 = 序号 + 1");
+  EXPECT_EQ(rs("图片").Thumbnail(), QByteArray("thumb-b"));
+
+  // another program changes the picture: the old thumbnail is gone, and a
+  // thumbnail made from the old bytes is refused
+  {
+    Raw raw(path_);
+    raw.execBlob(QStringLiteral("UPDATE tc01 SET 图片 = ? WHERE rowid = %1").arg(r2), a);
+  }
+  EXPECT_TRUE(rs("图片").Thumbnail().isEmpty());
+  EXPECT_TRUE(reader->StoredThumbnail("tc01", "图片", r2).thumbnail.isEmpty());
+  EXPECT_FALSE(reader->StoreThumbnail("tc01", "图片", r2, p.tag, "thumb-old"));
+  EXPECT_TRUE(rs("图片").Thumbnail().isEmpty());
+  EXPECT_EQ(pictureOf(3), a);
+
+  // a new picture given without a thumbnail drops the old thumbnail; one
+  // given with the picture belongs to it
+  rs.MoveFirst();
+  rs.Edit();
+  rs("图片").AppendChunk(b);
+  rs.Update();
+  EXPECT_TRUE(rs("图片").Thumbnail().isEmpty());
+  rs.Edit();
+  rs("图片").AppendChunk(a);
+  rs("图片").SetThumbnail("thumb-a2");
+  rs.Update();
+  EXPECT_EQ(rs("图片").Thumbnail(), QByteArray("thumb-a2"));
+
+  // a deleted row leaves none behind, whoever deletes it
+  rs.Delete();
+  {
+    Raw raw(path_);
+    raw.exec(QStringLiteral("DELETE FROM tc01 WHERE rowid = %1").arg(r2));
+    EXPECT_EQ(raw.stored("MSysQvThumbs"), 0);
+    EXPECT_EQ(raw.stored("MSysQvPictures"), 0);
+  }
+}
+
+TEST_P(Pictures, TheStoresAreNeverListed) {
+  addRow(1, picture(1000, 12), "r", QByteArray("t"));
+  for (const dao::TableDef& t : db_.TableDefs()) EXPECT_FALSE(t.Name().startsWith("MSys")) << t.Name().toStdString();
+  EXPECT_EQ(db_.TableDefs().Count(), 1);
+  EXPECT_EQ(db_.TableDefs()(0).Fields().Count(), 7);
+  EXPECT_EQ(db_.TableDefs()(0).Fields()("图片").Type(), dao::dbLongBinary);
+}
+
+// ---- Databases that keep no thumbnails ----------------------------------------------
+
+// Another database (any SQLite file) is read and written as it is: no
+// thumbnail is stored, nothing is added to the file, its table choice lists
+// its own tables only.
+TEST(OtherDatabases, WorkUnchangedAndGainNothing) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("other.db");
+  {
+    Raw raw(path);
+    raw.exec(QStringLiteral("CREATE TABLE tc07") + QString::fromUtf8(kOldAlbum));
+    raw.execBlob("INSERT INTO tc07 (序号, 图片) VALUES (1, ?)", picture(50000, 1));
+  }
+  auto fileBytes = [&] {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+  };
+  const QByteArray before = fileBytes();
+  {
+    dao::Database db = dao::OpenDatabase(path);
+    dao::Recordset rs = db.OpenRecordset("tc07");
+    EXPECT_EQ(rs("图片").GetChunk(0, 50000), picture(50000, 1));
+    EXPECT_TRUE(rs("图片").Thumbnail().isEmpty());
+    auto reader = dao::PictureReader::Open(path);
+    const dao::PictureReader::Bytes p = reader->ReadPicture("tc07", "图片", rs.RowId());
+    EXPECT_EQ(p.bytes, picture(50000, 1));
+    EXPECT_TRUE(reader->StoredThumbnail("tc07", "图片", rs.RowId()).thumbnail.isEmpty());
+    EXPECT_FALSE(reader->StoreThumbnail("tc07", "图片", rs.RowId(), p.tag, "thumb"));
+    ASSERT_EQ(db.TableDefs().Count(), 1);
+    EXPECT_EQ(db.TableDefs()(0).Name(), QStringLiteral("tc07"));
+  }
+  EXPECT_EQ(fileBytes(), before);
+  {
+    dao::Database db = dao::OpenDatabase(path);
+    dao::Recordset rs = db.OpenRecordset("tc07");
+    rs.Edit();
+    rs("图片").AppendChunk(picture(100, 2));
+    rs("图片").SetThumbnail("thumb");
+    rs.Update();
+    EXPECT_TRUE(rs("图片").Thumbnail().isEmpty());
+    db.Execute(QStringLiteral("CREATE TABLE tc08") + QString::fromUtf8(kAlbum));
+  }
+  Raw raw(path);
+  EXPECT_EQ(raw.number("SELECT count(*) FROM sqlite_master WHERE name LIKE 'MSysQv%'"), 0);
+  EXPECT_EQ(raw.number("SELECT count(*) FROM sqlite_master WHERE sql LIKE '%APART%'"), 0);
+}
+
+// A database made before: its albums keep the picture inside the row and
+// work as they are; marked as the program's own, it gains thumbnails, and
+// albums made from then on keep their pictures apart.
+TEST(OlderDatabases, OpenEditViewAndGainThumbnails) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("kwem.mdb");
+  {
+    Raw raw(path);
+    raw.exec(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kOldAlbum));
+    raw.execBlob("INSERT INTO tc01 (序号, 备注, 图片) VALUES (1, 'a', ?)", picture(40000, 1));
+  }
+  dao::Database db = dao::OpenDatabase(path);
+  db.KeepThumbnails();
+  dao::Recordset rs = db.OpenRecordset("SELECT * FROM tc01 ORDER BY 序号");
+  rs.Edit();
+  rs("备注") = Variant("b");
+  rs("图片").SetThumbnail("thumb");
+  rs.Update();
+  EXPECT_EQ(rs("图片").Thumbnail(), QByteArray("thumb"));
+  EXPECT_EQ(rs("图片").GetChunk(0, 40000), picture(40000, 1));
+  db.Execute(QStringLiteral("CREATE TABLE tc02") + QString::fromUtf8(kAlbum));
+  db.Execute("INSERT INTO tc02 SELECT * FROM tc01");
+  dao::Recordset rs2 = db.OpenRecordset("tc02");
+  EXPECT_EQ(rs2("图片").GetChunk(0, 40000), picture(40000, 1));
+  EXPECT_EQ(rs2("备注").Value().toString(), QStringLiteral("b"));
+  Raw raw(path);
+  EXPECT_EQ(raw.number("SELECT typeof(图片) = 'blob' FROM tc01"), 1);
+  EXPECT_EQ(raw.number("SELECT typeof(图片) = 'integer' FROM tc02"), 1);
+  // and copied back into the old layout, the bytes go inside the row again
+  db.Execute("INSERT INTO tc01 SELECT * FROM tc02");
+  EXPECT_EQ(raw.number("SELECT count(*) FROM tc01 WHERE typeof(图片) = 'blob' AND length(图片) = 40000"), 2);
+}
+
+}  // namespace
