@@ -13,6 +13,7 @@
 //   frmsz_buttons.cpp  page 0: category buttons; the picture viewer frame;
 //                      pictures between files and fields (bctp, dctb)
 //   frmsz_edit.cpp     page 2: record list, sorting, filters, record editor
+//   frmsz_otherdb.cpp  another database chosen on page 1 or 3: its tables
 #pragma once
 
 #include "platform/dao/dao.h"
@@ -222,6 +223,7 @@ class frmSz : public ui::Form {
   dao::Recordset tcanjl;        // the category buttons the editor works on
   dao::Database wbk;            // the other database of an exchange
   bool tcanNew = false;         // tcanjl holds a row begun by "添 加"
+  QString anwj;                 // picture file chosen in the viewer for the button being added or changed
 
   // ---- window buttons and album picker (frmsz.cpp)
   void cboBm_Click();
@@ -328,6 +330,10 @@ class frmSz : public ui::Form {
   // The next picture number of a table: one above its highest (1 when empty).
   static int nextNumber(dao::Recordset& rs);
   QString joinPath(const QString& name) const;
+  // Opens another database into wbk and lists its tables in lstSb; returns
+  // why none are listed (not a database, an empty file, no tables, locked),
+  // empty when tables are listed.
+  QString listTables(const QString& path);
 
   // ---- page 3: picture transfer (frmsz_transfer.cpp)
   int wmxh = 0;  // entry of lstSu whose file name is asked
@@ -353,8 +359,11 @@ class frmSz : public ui::Form {
   void selectionChanged();
   void listNumbers(dao::Recordset& rs);
   void emptySelection();
-  // Folder names typed by the user: one name, no path.
+  // Folder names typed by the user: one name, no path, no control characters.
   static bool plainName(const QString& name);
+  // File names: a plain name that does not begin with ".".
+  static bool plainFileName(const QString& name);
+  void refuseTypedName();
 
   // ---- page 2: record list and editor (frmsz_edit.cpp)
   void msgBm_Click();
@@ -388,6 +397,9 @@ class frmSz : public ui::Form {
   void showPage3();
   void lockButtonBoxes(bool locked);
   bool editingButton() const;
+  // The viewer shows a file chosen for the button being added or changed
+  // (not the stored picture, nor a file chosen for something else).
+  bool buttonFileShown() const;
   void setBackupIdle();
   void bindAlbum(const QString& source);
 };

@@ -9,6 +9,7 @@
 #include "platform/runtime/basic.h"
 #include "platform/runtime/format.h"
 #include "platform/ui/errors.h"
+#include "platform/ui/picture.h"
 #include "viewer/mektp.h"
 
 #include <QFontMetrics>
@@ -84,6 +85,10 @@ bool frmSz::editingButton() const {
   return cmdQu.Caption() != QStringLiteral("添 加") || cmdBj.Caption() != QStringLiteral("修 改");
 }
 
+bool frmSz::buttonFileShown() const {
+  return fraCk.Visible() && tply == QStringLiteral("w") && !anwj.isEmpty();
+}
+
 void frmSz::lockButtonBoxes(bool locked) {
   for (ui::TextBox* b : {&txtX1, &txtB1, &txtM1, &txtC1}) b->setLocked(locked);
 }
@@ -102,6 +107,8 @@ void frmSz::anjl() {
     });
   mekTp::zrtp(rs, qvdata::button::kPicture, imgWj);
   tply = QStringLiteral("s");
+  anwj.clear();
+  cmdAq.setEnabled(false);
   ui::ResumeNext([&] { chkCk_Click(); });
   // The row shown: found by its number and its code (codes are unique).
   ui::ResumeNext([&] {
@@ -135,6 +142,7 @@ void frmSz::cmdQu_Click() {
     n = int(top(qvdata::button::kNumber).Value().toDouble()) + 1;
   }
   tpwj.clear();
+  anwj.clear();
   tcanjl.AddNew();
   tcanNew = true;
   cmdQu.setCaption(QStringLiteral("保 存"));  // the code box's check runs while adding
@@ -171,7 +179,8 @@ void frmSz::cmdBj_Click() {
   cmdSn.setCaption(QStringLiteral("取 消"));
   cmdQu.setEnabled(false);
   cmdCk[4].setEnabled(true);
-  if (fraCk.Visible() && !tpwj.isEmpty()) cmdAq.setEnabled(true);
+  // Only a file chosen in the viewer can be taken; the stored picture is kept as it is.
+  cmdAq.setEnabled(buttonFileShown());
   lblTs.setCaption(kButtonHint);
   tsnr = kButtonHint;
   ybc = false;
@@ -202,7 +211,8 @@ void frmSz::anbc() {
   }
   bool hasPicture = false;
   ui::ResumeNext([&] { hasPicture = tcanjl(qvdata::button::kPicture).FieldSize() > 0; });
-  if (tpwj.isEmpty() && !hasPicture) {
+  const bool newPicture = buttonFileShown();
+  if (!newPicture && !hasPicture) {
     if (ui::MsgBox(QStringLiteral("按钮图片没录入，如果以后另行录入，请按“确定”；") + kLf2 +
                        QStringLiteral("如果现在录入，请按“取消”。"),
                    ui::vbOKCancel | ui::vbQuestion, kTitle) == ui::vbCancel)
@@ -213,8 +223,11 @@ void frmSz::anbc() {
   tcanjl(qvdata::button::kCode) = rt::Variant(txtB1.Text());
   tcanjl(qvdata::button::kName) = rt::Variant(txtM1.Text());
   tcanjl(qvdata::button::kAlbums) = rt::Variant(txtC1.Text());
-  if (fraCk.Visible() && !tpwj.isEmpty()) bctp(tpwj, tcanjl, QStringLiteral("j"));
+  // Only a file chosen for this addition or change replaces the picture;
+  // otherwise the stored bytes stay.
+  if (newPicture) bctp(anwj, tcanjl, QStringLiteral("j"));
   tcanjl.Update();
+  anwj.clear();
   const rt::Variant code(txtB1.Text());
   ui::ResumeNext([&] { datBj.Refresh(); });
   lockButtonBoxes(true);
@@ -257,6 +270,7 @@ void frmSz::cmdSn_Click() {
     return;
   }
   // 取 消: the begun addition or change is dropped.
+  anwj.clear();
   ui::ResumeNext([&] {
     if (!tcanjl.IsNothing() && tcanjl.EditMode() != dao::dbEditNone) tcanjl.CancelUpdate();
   });
@@ -395,6 +409,7 @@ void frmSz::lstBh_Click() {
 
 void frmSz::cmdCk_Click(int Index) {
   ckan = int16_t(Index);
+  anwj.clear();  // the viewer opens on the stored picture
   sstFz.moveToTab(fraCk);
   const bool editing = Index == 2 || Index == 4;
   if (editing) {
@@ -521,6 +536,7 @@ void frmSz::cmdAz_Click() {
     return;
   }
   tpwj = chosen;
+  if (sstFz.Tab() == 0) anwj = chosen;
   lblC1.setCaption(QStringLiteral("查看加载图片"));
   imgWj.setPicture(p);
   tply = QStringLiteral("w");
@@ -546,6 +562,11 @@ void frmSz::cmdAq_Click() {
   const float r = float(p.Width()) / float(p.Height());
   if (!(r >= 1.3f && r <= 1.4f)) gg += QStringLiteral(" 宽高比") + QString::number(std::round(r * 100) / 100.0);
   if (sstFz.Tab() == 0) {
+    // The stored picture is no new choice.
+    if (!buttonFileShown()) {
+      cmdAq.setEnabled(false);
+      return;
+    }
     if (!gg.isEmpty()) {
       ui::MsgBox(QStringLiteral("本图片的尺寸不适合作为按钮图片，(") + gg + QStringLiteral(")") + kLf2 +
                      QStringLiteral("请在本软件“图片处理”或其它软件中调整为100＊75像素后再使用。"),
@@ -591,6 +612,10 @@ void frmSz::cmdAq_Click() {
     rs(qvdata::album::kPixels) =
         rt::Variant(QString::number(p.pixelWidth()) + QStringLiteral(" * ") + QString::number(p.pixelHeight()));
     if (newDate) rs(qvdata::album::kDate) = rt::Variant(fileDate);
+    // The row's thumbnail goes in with the picture (none when it cannot be made).
+    QByteArray thumb;
+    ui::ResumeNext([&] { thumb = ui::MakeThumbnail(ui::CheckPictureFile(tpwj)); });
+    if (!thumb.isEmpty()) ui::ResumeNext([&] { rs(qvdata::album::kPicture).SetThumbnail(thumb); });
     rs.Update();
   } catch (...) {
     ui::ResumeNext([&] { rs.CancelUpdate(); });

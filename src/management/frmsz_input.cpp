@@ -294,22 +294,14 @@ void frmSz::fil1_Click() {
       lbl12.setCaption(QStringLiteral("源库：") + yklj);
       mklj = osx::programFile(qvdata::kDatabaseFile);
     }
-    lstSb.Clear();
-    wbk = dao::Database();
-    // A file that is no database lists no tables.
-    ui::ResumeNext([&] { wbk = dao::OpenDatabase(chosen); });
+    const QString noTables = listTables(chosen);
     lblB0.setVisible(true);
     lblB1[0].setVisible(true);
     lbl7.setVisible(false);
     lbl10.setCaption(page == 3 ? QStringLiteral("请选择目标数据表") : QStringLiteral("请选择来源数据表"));
     lbl10.setVisible(true);
-    if (!wbk.IsNothing()) {
-      ui::ResumeNext([&] {
-        for (const dao::TableDef& t : wbk.TableDefs())
-          if (t.Name().left(4) != QStringLiteral("MSys")) lstSb.AddItem(t.Name());
-      });
-    }
     lstSb.setVisible(true);
+    if (!noTables.isEmpty()) ui::MsgBox(noTables, ui::vbExclamation, kTitle);
     lblLj.setCaption(QString());
     lbl3.setCaption(QString());
     if (xzsl > 1) {

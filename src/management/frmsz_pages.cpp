@@ -8,6 +8,10 @@
 #include "platform/ui/errors.h"
 #include "viewer/mektp.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 namespace {
 
 ui::Color rgb(int r, int g, int b) { return ui::Color(r | (g << 8) | (b << 16)); }
@@ -236,24 +240,21 @@ void frmSz::showPage3() {
 
 void frmSz::sstFz_MouseMove(int, int, float X, float Y) {
   if (ybc) {
-    struct Band {
-      float from, to;
-      const char* text;
+    static const char* const hints[] = {
+        "“图册设置”：可建立图册、设置图册、设置图册主标题及建立图片选择按钮。并可确定全屏显示及标签显示。",
+        "“图片录入”：可在本页面中录入本软件要保存及显示的图片，可从数据库和文件中录入到本软件各图册中。",
+        "“图册编辑”：可对本软件中各图册进行编辑，包括重排序号、修改或设置编号及录入备注。",
+        "“图片转存”：将本软件中的图片在各图册间复制或移动。也可转存入其它数据库或以默认文件名存入文件夹中。",
     };
-    static const Band bands[] = {
-        {120, 840, "“图册设置”：可建立图册、设置图册、设置图册主标题及建立图片选择按钮。并可确定全屏显示及标签显示。"},
-        {1020, 1800, "“图片录入”：可在本页面中录入本软件要保存及显示的图片，可从数据库和文件中录入到本软件各图册中。"},
-        {2000, 2700, "“图册编辑”：可对本软件中各图册进行编辑，包括重排序号、修改或设置编号及录入备注。"},
-        {2900, 3600, "“图片转存”：将本软件中的图片在各图册间复制或移动。也可转存入其它数据库或以默认文件名存入文件夹中。"},
-        {3840, 4600, ""},
-    };
-    if (Y < 270) {
-      for (const Band& b : bands) {
-        if (X > b.from && X < b.to) {
-          lblTs.setForeColor(rgb(255, 0, 0));
-          lblTs.setCaption(QString::fromUtf8(b.text));
-          return;
-        }
+    // The tab under the pointer, by the tab widths the strip is drawn with
+    // (whole pixels, as on screen).
+    const float w = std::max(15.0f, std::round(sstFz.tabWidth() / 15.0f) * 15.0f);
+    if (X >= 0 && Y >= 0 && Y < sstFz.TabHeight()) {
+      const int tab = int(X / w);
+      if (tab < sstFz.Tabs() && tab < int(std::size(hints))) {
+        lblTs.setForeColor(rgb(255, 0, 0));
+        lblTs.setCaption(QString::fromUtf8(hints[tab]));
+        return;
       }
     }
     lblTs.setForeColor(rgb(0, 0, 192));

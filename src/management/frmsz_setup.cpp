@@ -8,6 +8,8 @@
 #include "platform/ui/errors.h"
 #include "viewer/mektp.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kTitle = QStringLiteral("操作提示");
@@ -358,6 +360,17 @@ void frmSz::cmdBb_Click() {
   }
   txtBf_LostFocus();
   const QString path = txtBf.Text();
+  // The path goes into two batch lines and names folders to create: a line
+  // break, another control character or a double quote in it would make other
+  // folders and files than the ones shown. Such a path is refused before
+  // anything is stored or created; the edit stays open.
+  if (std::any_of(path.begin(), path.end(),
+                  [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f || c == QLatin1Char('"'); })) {
+    ui::MsgBox(QStringLiteral("备份路径不能含有换行等控制字符，也不能含有双引号（\"），请重新输入！"), ui::vbExclamation,
+               kTitle);
+    ui::ResumeNext([&] { txtBf.SetFocus(); });
+    return;
+  }
   rs.Edit();
   rs(qvdata::settings::kBackupPath) = rt::Variant(path);
   rs.Update();

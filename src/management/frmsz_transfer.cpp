@@ -8,6 +8,7 @@
 #include "platform/os/os.h"
 #include "platform/runtime/basic.h"
 #include "platform/ui/errors.h"
+#include "platform/ui/picture.h"
 #include "viewer/mektp.h"
 
 #include <QFileInfo>
@@ -18,7 +19,7 @@ const QString kTitle = QStringLiteral("操作提示");
 const QString kLf2 = QStringLiteral("\n\n");
 // A typed file name names one file in the chosen folder: a name with a path in
 // it, or one that is nothing but its ending (".jpg"), is refused.
-const QString kBadFileName = QStringLiteral("文件名不能含有“/”或“\\”，也不能以“.”开头，请重新输入！");
+const QString kBadFileName = QStringLiteral("文件名不能含有“/”、“\\”或控制字符，也不能以“.”开头，请重新输入！");
 
 QString text(const rt::Variant& v) { return v.isNull() ? QString() : v.toString(); }
 
@@ -34,12 +35,42 @@ bool wholePicture(const dao::Recordset& rs, const QString& path) {
   return false;
 }
 
+// A file name as a message shows it: control characters as "?".
+QString shownName(QString name) {
+  for (QChar& c : name)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = QLatin1Char('?');
+  return name;
+}
+
+// Copies a picture field into the target row being added, in pieces, with
+// its thumbnail: the one stored with the album row, or one made from the
+// picture when there is none (a thumbnail that cannot be had is no failure).
+void copyPicture(const dao::Field& from, dao::Field& to) {
+  const qint64 size = from.FieldSize();
+  QByteArray thumb;
+  ui::ResumeNext([&] { thumb = from.Thumbnail(); });
+  QByteArray whole;
+  for (qint64 off = 0; off < size; off += qvdata::kChunkSize) {
+    const QByteArray piece = from.GetChunk(off, qvdata::kChunkSize);
+    if (thumb.isEmpty()) whole += piece;
+    to.AppendChunk(piece);
+  }
+  if (thumb.isEmpty() && !whole.isEmpty()) ui::ResumeNext([&] { thumb = ui::MakeThumbnail(ui::CheckPicture(whole)); });
+  if (!thumb.isEmpty()) ui::ResumeNext([&] { to.SetThumbnail(thumb); });
+}
+
 }  // namespace
 
 bool frmSz::plainName(const QString& name) {
-  return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-         name != QStringLiteral(".") && name != QStringLiteral("..");
+  if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+      name == QStringLiteral(".") || name == QStringLiteral(".."))
+    return false;
+  for (const QChar c : name)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
+  return true;
 }
+
+bool frmSz::plainFileName(const QString& name) { return plainName(name) && !name.startsWith(QLatin1Char('.')); }
 
 QString frmSz::albumTitle() const { return cboBm.Text().mid(4).trimmed(); }
 
@@ -272,7 +303,7 @@ void frmSz::cmdWj_Click() {
   dao::Recordset rs = datLr.Recordset();
   const int total = std::max(1, rs.RecordCount());
   int written = 0;
-  QStringList skipped;
+  QStringList skipped, refused;
   for (int i = 0; i < lstSu.ListCount(); ++i) {
     const QString entry = lstSu.List(i);
     rs.FindFirst(QStringLiteral("序号 = ?"), {rt::Variant(rt::Val(entry))});
@@ -281,12 +312,19 @@ void frmSz::cmdWj_Click() {
     const QString t = rs(qvdata::album::kCodes).Value().isNull() || text(rs(qvdata::album::kCodes).Value()).isEmpty()
                           ? QStringLiteral("0")
                           : codes;
-    QString name = dqml + QLatin1Char('/') + t + text(rs(qvdata::album::kNumber).Value()) + QStringLiteral(".jpg");
+    const QString base = t + text(rs(qvdata::album::kNumber).Value()) + QStringLiteral(".jpg");
+    prg3.setValue(std::min(100.0f, float(i) / float(total) * 100));
+    // The code comes from typed records or another database: a default name
+    // that would not name one file in the chosen folder is not written.
+    if (!plainFileName(base)) {
+      refused << shownName(base);
+      continue;
+    }
+    QString name = dqml + QLatin1Char('/') + base;
     if (dctb(rs, name) && wholePicture(rs, name))
       ++written;
     else
       skipped << name.section(QLatin1Char('/'), -1);
-    prg3.setValue(std::min(100.0f, float(i) / float(total) * 100));
   }
   txtMl.setEnabled(false);
   cmdQb.setCaption(QStringLiteral("本像册全部选中"));
@@ -296,6 +334,9 @@ void frmSz::cmdWj_Click() {
   QString done = QStringLiteral("选定的图片已全部转换成文件，共") + QString::number(written) + QStringLiteral("条");
   if (!skipped.isEmpty())
     done += kLf2 + QStringLiteral("下列文件已存在或不能写入，没有转存：") + kLf2 + skipped.join(QLatin1Char(','));
+  if (!refused.isEmpty())
+    done += kLf2 + QStringLiteral("下列默认文件名含有“/”、“\\”或控制字符，或以“.”开头，没有转存：") + kLf2 +
+            refused.join(QLatin1Char(','));
   ui::MsgBox(done, ui::vbExclamation, kTitle);
   prg3.setVisible(false);
   czts(20);
@@ -344,14 +385,21 @@ void frmSz::cmdWm_Click(int Index) {
   }
   // One file in the chosen folder: a name with a path in it is refused as typed.
   if (!plainName(txtWm.Text())) {
-    ui::MsgBox(kBadFileName, ui::vbInformation, kTitle);
-    ui::ResumeNext([&] { txtWm.SetFocus(); });
+    refuseTypedName();
     return;
   }
   txtWm_LostFocus();  // the typed name gets its ".jpg"
   cmdWm[0].setEnabled(false);
   fzyd(cmdFz.Caption() == QStringLiteral("已复制") ? QStringLiteral("复制") : QStringLiteral("移动"));
   cmdWm[0].setEnabled(!txtWm.Text().isEmpty());
+}
+
+// A refused name is dropped from the box, as a name that stands there already
+// is: what is left of it (".jpg") would only come back at every keystroke.
+void frmSz::refuseTypedName() {
+  ui::MsgBox(kBadFileName, ui::vbInformation, kTitle);
+  txtWm.setText(QString());
+  ui::ResumeNext([&] { txtWm.SetFocus(); });
 }
 
 void frmSz::txtWm_Change() { cmdWm[0].setEnabled(!txtWm.Text().isEmpty()); }
@@ -374,9 +422,8 @@ void frmSz::fzyd(const QString& mode) {
   if (optMb[0].Value()) {
     if (wmxh < lstSu.ListCount()) {
       QString name = txtWm.Text();
-      if (!plainName(name) || name.startsWith(QLatin1Char('.'))) {
-        ui::MsgBox(kBadFileName, ui::vbInformation, kTitle);
-        ui::ResumeNext([&] { txtWm.SetFocus(); });
+      if (!plainFileName(name)) {
+        refuseTypedName();
         return;
       }
       dao::Recordset rs = datLr.Recordset();
@@ -410,6 +457,27 @@ void frmSz::fzyd(const QString& mode) {
     fraWm.setVisible(false);
     sstFz.moveToTab(prg3, 3);
   } else {
+    wbk = dao::OpenDatabase(mklj);
+    dao::Recordset target = wbk.OpenRecordset(QStringLiteral("SELECT * FROM ") + dao::Bracket(mbbm));
+    const int fields = std::min(target.Fields().Count() - 1, 10);
+    // The target field that receives the album's picture: one of the mapping
+    // rows, and a field that can hold a picture; empty when there is none.
+    QString pictureTo;
+    for (int j = 1; j <= fields && pictureTo.isEmpty(); ++j) {
+      if (dyzd[j][0].isEmpty() || dyzd[j][1].compare(qvdata::album::kPicture, Qt::CaseInsensitive) != 0) continue;
+      const int at = target.Fields().IndexOf(dyzd[j][0]);
+      if (at >= 0 && target.Fields()[at].Type() == dao::dbLongBinary) pictureTo = dyzd[j][0];
+    }
+    // A move deletes the album rows: without a place for the picture in the
+    // target the pictures would be nowhere. A copy leaves them in the album.
+    if (move && pictureTo.isEmpty()) {
+      ui::MsgBox(QStringLiteral("字段对应中，图册的“图片”字段没有对应到目标表中能存放图片的字段，") + kLf2 +
+                     QStringLiteral("移动后图片将会丢失，所以不能移动！") + kLf2 +
+                     QStringLiteral("请重新设置“图片”的对应字段，或改用“复制”。"),
+                 ui::vbExclamation, kTitle);
+      cmdQq.setEnabled(true);
+      return;
+    }
     if (ui::MsgBox(QStringLiteral("开始") + mode + QStringLiteral("选中的图片记录吗？") + kLf2 +
                        QStringLiteral("如果是，按“确定”；否则按“取消”。"),
                    ui::vbOKCancel | ui::vbQuestion, kTitle) == ui::vbCancel)
@@ -418,14 +486,11 @@ void frmSz::fzyd(const QString& mode) {
     datLr.setRecordSource(ybm);
     datLr.Refresh();
     dao::Recordset source = datLr.Recordset();
-    wbk = dao::OpenDatabase(mklj);
-    dao::Recordset target = wbk.OpenRecordset(QStringLiteral("SELECT * FROM ") + dao::Bracket(mbbm));
     int next = 1;
     if (target.RecordCount() > 0) {
       target.MoveLast();
       next = int(target(qvdata::album::kNumber).Value().toDouble()) + 1;
     }
-    const int fields = std::min(target.Fields().Count() - 1, 10);
     for (int i = 0; i < lstSu.ListCount(); ++i) {
       source.FindFirst(QStringLiteral("序号 = ?"), {rt::Variant(rt::Val(lstSu.List(i)))});
       if (source.NoMatch()) continue;
@@ -438,14 +503,20 @@ void frmSz::fzyd(const QString& mode) {
           if (from.Value().isNull()) continue;
           dao::Field& to = target(dyzd[j][0]);
           if (to.Type() == dao::dbLongBinary) {
-            const qint64 size = from.FieldSize();
-            for (qint64 off = 0; off < size; off += qvdata::kChunkSize)
-              to.AppendChunk(from.GetChunk(off, qvdata::kChunkSize));
+            copyPicture(from, to);
           } else {
             to = from.Value();
           }
         }
         target.Update();
+        // The album row goes only when the target row holds the whole picture.
+        if (!pictureTo.isEmpty()) {
+          target.SetBookmark(target.LastModified());
+          if (target(pictureTo).FieldSize() != source(qvdata::album::kPicture).FieldSize()) {
+            ui::ResumeNext([&] { target.Delete(); });
+            throw rt::RuntimeError(3043, QStringLiteral("图片没有完整存入目标表。"));
+          }
+        }
       } catch (const rt::RuntimeError& e) {
         // The row is not added, so nothing is deleted either; the rest stays chosen.
         ui::ResumeNext([&] { target.CancelUpdate(); });

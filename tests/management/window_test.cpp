@@ -115,8 +115,8 @@ TEST_F(ManagementTest, StepHintsAndTheTabStripHover) {
   f.sstFz_MouseMove(0, 0, 500, 100);
   EXPECT_TRUE(f.lblTs.Caption().startsWith(QStringLiteral("“图册设置”")));
   f.sstFz_MouseMove(0, 0, 4000, 100);
-  EXPECT_EQ(f.lblTs.Caption(), QString());
-  f.sstFz_MouseMove(0, 0, 120, 100);  // the band's edge is outside
+  EXPECT_TRUE(f.lblTs.Caption().startsWith(QStringLiteral("“图片转存”")));
+  f.sstFz_MouseMove(0, 0, 4100, 100);  // past the last tab
   EXPECT_EQ(f.lblTs.Caption(), QStringLiteral("操作提示：选择图册可重新开始。"));
 }
 
