@@ -1,10 +1,20 @@
-// Reading a 5 MB picture field in pieces of 16384 bytes, against reading the
-// same bytes from a file in the same pieces.
+// Reading a 5 MB photo-like picture field in pieces of 16384 bytes as the
+// user would: from the disk, not from a cache. Before each pass the
+// operating system's cache of the files is dropped and the database is
+// opened again (SQLite's own page cache starts empty). Side by side: the
+// picture kept apart from its row (tables made by this program), the
+// picture inside the row (older databases), and the plain file read of the
+// same bytes in the same pieces.
 #include "platform/dao/dao.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <map>
 #include <memory>
@@ -14,29 +24,71 @@ namespace {
 constexpr int kPicture = 5 * 1024 * 1024;
 constexpr int kPiece = 16384;
 
+QByteArray photoLike(int n, uint32_t seed) {
+  QByteArray b(n, Qt::Uninitialized);
+  uint32_t x = 2463534242u ^ (seed * 2654435761u);
+  auto* p = reinterpret_cast<uint32_t*>(b.data());
+  for (int i = 0; i < n / 4; ++i) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    p[i] = x;
+  }
+  b[0] = static_cast<char>(0xFF);
+  b[1] = static_cast<char>(0xD8);
+  return b;
+}
+
+// Drops the operating system's cached pages of a file.
+void dropCache(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+  if (fd < 0) return;
+  ::fdatasync(fd);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+}
+
+const char* kAlbum =
+    "CREATE TABLE tc01 ([序号] LONG,[编号] TEXT(10),[大小] SINGLE,[规格] TEXT(12),[日期] DATETIME,"
+    "[图片] LONGBINARY,[备注] TEXT(50))";
+
+enum Layout { kApart = 0, kInline = 1 };
+
+dao::Database makeDatabase(const QString& path, Layout layout) {
+  if (layout == kApart) return dao::CreateDatabase(path);
+  sqlite3* raw = nullptr;  // as older versions made it: the picture inside the row
+  sqlite3_open(QFile::encodeName(path).constData(), &raw);
+  sqlite3_exec(raw, "PRAGMA page_size = 16384; CREATE TABLE x (a); DROP TABLE x;", nullptr, nullptr, nullptr);
+  sqlite3_close(raw);
+  return dao::OpenDatabase(path);
+}
+
 struct Fixture {
-  QTemporaryDir dir;
-  QString dbPath;
+  QTemporaryDir dir{QDir::current().filePath("bench-dao-chunks-XXXXXX")};
   QString filePath;
-  dao::Database db;
+  QString dbPath[2];
 
   Fixture() {
-    QByteArray bytes(kPicture, Qt::Uninitialized);
-    for (int i = 0; i < kPicture; ++i) bytes[i] = static_cast<char>((i * 131 + 7) >> 3);
+    const QByteArray bytes = photoLike(kPicture, 1);
     filePath = dir.filePath("picture.jpg");
     QFile f(filePath);
     f.open(QIODevice::WriteOnly);
     f.write(bytes);
     f.close();
-    dbPath = dir.filePath("kwem.mdb");
-    db = dao::CreateDatabase(dbPath);
-    db.Execute("CREATE TABLE tc01 ([序号] LONG,[编号] TEXT(10),[大小] SINGLE,[规格] TEXT(12),[日期] DATETIME,"
-               "[图片] LONGBINARY,[备注] TEXT(50))");
-    dao::Recordset rs = db.OpenRecordset("tc01");
-    rs.AddNew();
-    rs("序号") = rt::Variant(1);
-    for (int off = 0; off < kPicture; off += kPiece) rs("图片").AppendChunk(bytes.mid(off, kPiece));
-    rs.Update();
+    for (Layout layout : {kApart, kInline}) {
+      dbPath[layout] = dir.filePath(layout == kApart ? "apart.mdb" : "inline.mdb");
+      dao::Database db = makeDatabase(dbPath[layout], layout);
+      db.Execute(kAlbum);
+      dao::Recordset rs = db.OpenRecordset("tc01");
+      // neighbours on both sides, as in an album
+      for (int i = 0; i < 3; ++i) {
+        rs.AddNew();
+        rs("序号") = rt::Variant(i + 1);
+        const QByteArray pic = i == 1 ? bytes : photoLike(kPicture, 10 + i);
+        for (int off = 0; off < kPicture; off += kPiece) rs("图片").AppendChunk(pic.mid(off, kPiece));
+        rs.Update();
+      }
+    }
   }
 };
 
@@ -46,8 +98,54 @@ Fixture& fixture() {
 }
 
 // As the picture loader reads a field: the size, then piece after piece.
-void BM_GetChunk(benchmark::State& state) {
-  dao::Recordset rs = fixture().db.OpenRecordset("SELECT * FROM tc01 ORDER BY [序号]");
+void BM_GetChunkFromDisk(benchmark::State& state) {
+  const auto layout = static_cast<Layout>(state.range(0));
+  state.SetLabel(layout == kApart ? "picture_apart" : "picture_in_row");
+  const QString path = fixture().dbPath[layout];
+  int64_t total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    dropCache(path);
+    dao::Database db = dao::OpenDatabase(path);
+    dao::Recordset rs = db.OpenRecordset("SELECT * FROM tc01 WHERE 序号 = 2");
+    state.ResumeTiming();
+    dao::Field& f = rs("图片");
+    const int64_t size = f.FieldSize();
+    for (int64_t off = 0; off < size; off += kPiece) {
+      const QByteArray piece = f.GetChunk(off, kPiece);
+      benchmark::DoNotOptimize(piece.constData());
+      total += piece.size();
+    }
+  }
+  state.SetBytesProcessed(total);
+}
+BENCHMARK(BM_GetChunkFromDisk)->Arg(kApart)->Arg(kInline)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+void BM_FileReadFromDisk(benchmark::State& state) {
+  int64_t total = 0;
+  QByteArray piece(kPiece, Qt::Uninitialized);
+  for (auto _ : state) {
+    state.PauseTiming();
+    dropCache(fixture().filePath);
+    state.ResumeTiming();
+    QFile f(fixture().filePath);
+    f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    qint64 n = 0;
+    while ((n = f.read(piece.data(), kPiece)) > 0) {
+      benchmark::DoNotOptimize(piece.constData());
+      total += n;
+    }
+  }
+  state.SetBytesProcessed(total);
+}
+BENCHMARK(BM_FileReadFromDisk)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+// The same reads when the file is in the operating system's cache.
+void BM_GetChunkCached(benchmark::State& state) {
+  const auto layout = static_cast<Layout>(state.range(0));
+  state.SetLabel(layout == kApart ? "picture_apart" : "picture_in_row");
+  dao::Database db = dao::OpenDatabase(fixture().dbPath[layout]);
+  dao::Recordset rs = db.OpenRecordset("SELECT * FROM tc01 WHERE 序号 = 2");
   dao::Field& f = rs("图片");
   int64_t total = 0;
   for (auto _ : state) {
@@ -60,35 +158,17 @@ void BM_GetChunk(benchmark::State& state) {
   }
   state.SetBytesProcessed(total);
 }
-BENCHMARK(BM_GetChunk)->Unit(benchmark::kMillisecond);
-
-void BM_FileRead(benchmark::State& state) {
-  int64_t total = 0;
-  QByteArray piece(kPiece, Qt::Uninitialized);
-  for (auto _ : state) {
-    QFile f(fixture().filePath);
-    f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    qint64 n = 0;
-    while ((n = f.read(piece.data(), kPiece)) > 0) {
-      benchmark::DoNotOptimize(piece.constData());
-      total += n;
-    }
-  }
-  state.SetBytesProcessed(total);
-}
-BENCHMARK(BM_FileRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetChunkCached)->Arg(kApart)->Arg(kInline)->Unit(benchmark::kMillisecond);
 
 // Opening an album of 10,000 rows sorted by number, without pictures and
-// with a 32 KB picture in every row: the time should not grow with the
-// pictures' size (no picture bytes are read at open).
+// with a 32 KB picture in every row, in both layouts: the time should not
+// grow with the pictures' size (no picture bytes are read at open).
 struct Album {
-  QTemporaryDir dir;
+  QTemporaryDir dir{QDir::current().filePath("bench-dao-album-XXXXXX")};
   dao::Database db;
-  explicit Album(int pictureBytes) {
-    db = dao::CreateDatabase(dir.filePath("album.mdb"));
-    db.Execute("CREATE TABLE tc01 ([序号] LONG,[编号] TEXT(10),[大小] SINGLE,[规格] TEXT(12),[日期] DATETIME,"
-               "[图片] LONGBINARY,[备注] TEXT(50))");
-    const QByteArray picture(pictureBytes, 'p');
+  Album(Layout layout, int pictureBytes) {
+    db = makeDatabase(dir.filePath("album.mdb"), layout);
+    db.Execute(kAlbum);
     db.BeginTrans();
     dao::Recordset rs = db.OpenRecordset("tc01");
     for (int i = 0; i < 10000; ++i) {
@@ -97,7 +177,7 @@ struct Album {
       rs("编号") = rt::Variant(i % 3 == 0 ? "1" : "2");
       rs("日期") = rt::Variant("2003-10-1 12:00:00");
       rs("备注") = rt::Variant("演示图片");
-      if (pictureBytes > 0) rs("图片").AppendChunk(picture);
+      if (pictureBytes > 0) rs("图片").AppendChunk(photoLike(pictureBytes, static_cast<uint32_t>(i)));
       rs.Update();
     }
     db.CommitTrans();
@@ -105,9 +185,12 @@ struct Album {
 };
 
 void BM_OpenAlbum(benchmark::State& state) {
-  static std::map<int, std::unique_ptr<Album>> albums;
-  auto& album = albums[static_cast<int>(state.range(0))];
-  if (!album) album = std::make_unique<Album>(static_cast<int>(state.range(0)));
+  static std::map<std::pair<int, int>, std::unique_ptr<Album>> albums;
+  const auto layout = static_cast<Layout>(state.range(0));
+  const int bytes = static_cast<int>(state.range(1));
+  auto& album = albums[{layout, bytes}];
+  if (!album) album = std::make_unique<Album>(layout, bytes);
+  state.SetLabel(layout == kApart ? "pictures_apart" : "pictures_in_row");
   for (auto _ : state) {
     dao::Recordset rs = album->db.OpenRecordset("SELECT * FROM tc01 WHERE InStr(编号,'1') > 0 ORDER BY [序号]");
     benchmark::DoNotOptimize(rs.RecordCount());
@@ -116,7 +199,12 @@ void BM_OpenAlbum(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 10000);
 }
-BENCHMARK(BM_OpenAlbum)->Arg(0)->Arg(32768)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAlbum)
+    ->Args({kApart, 0})
+    ->Args({kApart, 32768})
+    ->Args({kInline, 0})
+    ->Args({kInline, 32768})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -613,9 +613,12 @@ TableDefList Database::TableDefs() const {
   return list;
 }
 
+// The write lock is taken at once: a transaction that read first and wrote
+// later could fail at its first write when another connection (a worker
+// storing a thumbnail) is committing at that moment.
 void Database::BeginTrans() const {
   CloseOpenBlob();
-  conn().Exec(QStringLiteral("BEGIN"));
+  conn().Exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
 void Database::CommitTrans() const {
   CloseOpenBlob();

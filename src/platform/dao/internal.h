@@ -153,6 +153,7 @@ class Savepoint {
 
  private:
   sqlite3* db_;
+  bool own_;  // began the transaction itself
 };
 
 // Registers the Jet functions (InStr, LCase, DateValue, Like, ...) on a connection.

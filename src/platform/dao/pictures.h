@@ -10,7 +10,8 @@
 //
 // A reader is used by one thread at a time; open one per worker. Reading
 // never changes the file. A thumbnail is stored only where the database
-// keeps thumbnails (the program's own database) and only while the
+// keeps thumbnails (a file made by CreateDatabase or marked by
+// Database::KeepThumbnails: the program's own database) and only while the
 // picture's tag is still the one it was made from, so a picture changed in
 // the meantime never gets an old thumbnail.
 #pragma once
@@ -35,8 +36,9 @@ class PictureReader {
     QByteArray tag;
   };
 
-  // Opens its own connection to the file (read-only for reading; thumbnails
-  // are written through a short write transaction of their own). Errors as
+  // Opens its own connection to the file (reads change nothing; thumbnails
+  // are written through a short write transaction of their own, which waits
+  // at most a few hundred milliseconds for the file). Errors as
   // OpenDatabase.
   static std::unique_ptr<PictureReader> Open(const QString& path);
   virtual ~PictureReader() = default;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <unordered_set>
 
 namespace dao::detail {
@@ -533,7 +534,9 @@ class RecordsetImpl {
         set.push_back(static_cast<int>(i));
     }
     CloseOpenBlob();
-    Savepoint sp(conn->db);
+    // A change of small fields alone is one statement, atomic by itself.
+    std::optional<Savepoint> sp;
+    if (!apartNew.empty() || thumbs) sp.emplace(conn->db);
     auto storePictures = [&](int64_t rid) {
       std::vector<int64_t> ids;
       for (int i : apartNew) {
@@ -574,7 +577,7 @@ class RecordsetImpl {
         up.Step();
       }
       if (thumbs) storeThumbs(id);
-      sp.Release();
+      if (sp) sp->Release();
       const bool atEnd = !curDeleted && pos >= count();
       rows.push_back(id);
       if (atEnd) pos = count();
@@ -599,7 +602,7 @@ class RecordsetImpl {
         if (!q.Step()) deletedRow();
       }
       if (thumbs) storeThumbs(editRow);
-      sp.Release();
+      if (sp) sp->Release();
       hasLastModified = true;
       lastModified = editRow;
     }

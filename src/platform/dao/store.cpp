@@ -215,17 +215,26 @@ void ForgetTable(sqlite3* db, const QString& table) {
 
 // ---- Savepoint ---------------------------------------------------------------------
 
-Savepoint::Savepoint(sqlite3* db) : db_(db) { execUtf8(db_, QStringLiteral("SAVEPOINT qv_step")); }
+// Outside a transaction it is a transaction of its own, begun IMMEDIATE: it
+// takes the write lock before reading anything, so a worker's thumbnail
+// write in between can only make it wait, never fail.
+Savepoint::Savepoint(sqlite3* db) : db_(db), own_(sqlite3_get_autocommit(db) != 0) {
+  execUtf8(db_, own_ ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT qv_step"));
+}
 
 void Savepoint::Release() {
   if (!db_) return;
   sqlite3* db = db_;
   db_ = nullptr;
-  execUtf8(db, QStringLiteral("RELEASE qv_step"));
+  execUtf8(db, own_ ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE qv_step"));
 }
 
 Savepoint::~Savepoint() {
   if (!db_) return;
+  if (own_) {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return;
+  }
   sqlite3_exec(db_, "ROLLBACK TO qv_step", nullptr, nullptr, nullptr);
   sqlite3_exec(db_, "RELEASE qv_step", nullptr, nullptr, nullptr);
 }

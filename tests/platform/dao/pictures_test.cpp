@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -350,6 +352,64 @@ TEST_P(Pictures, AThumbnailIsReadOnlyWhileItsPictureIsUnchanged) {
     raw.exec(QStringLiteral("DELETE FROM tc01 WHERE rowid = %1").arg(r2));
     EXPECT_EQ(raw.stored("MSysQvThumbs"), 0);
     EXPECT_EQ(raw.stored("MSysQvPictures"), 0);
+  }
+}
+
+// A worker making thumbnails while the window's connection changes pictures
+// and renumbers: no thumbnail ever belongs to another picture than the one
+// its row holds, and the worker never stops the edits.
+TEST_P(Pictures, AWorkerNeverStoresAThumbnailOfAnOldPicture) {
+  std::vector<int64_t> ids;
+  for (int i = 1; i <= 8; ++i) ids.push_back(addRow(i, picture(20000 + i, i)));
+  auto thumbOf = [](const QByteArray& bytes) { return "thumb:" + QCryptographicHash::hash(bytes, QCryptographicHash::Sha1); };
+  std::atomic<bool> stop{false};
+  std::atomic<int> stored{0};
+  std::thread worker([&] {
+    auto reader = dao::PictureReader::Open(path_);
+    while (!stop) {
+      for (int64_t id : ids) {
+        if (!reader->StoredThumbnail("tc01", "图片", id).thumbnail.isEmpty()) continue;
+        const dao::PictureReader::Bytes p = reader->ReadPicture("tc01", "图片", id);
+        if (p.bytes.isEmpty()) continue;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // decoding
+        if (reader->StoreThumbnail("tc01", "图片", id, p.tag, thumbOf(p.bytes))) ++stored;
+      }
+    }
+  });
+  struct Join {
+    std::atomic<bool>& stop;
+    std::thread& t;
+    ~Join() {
+      stop = true;
+      if (t.joinable()) t.join();
+    }
+  } join{stop, worker};
+  for (int round = 0; round < 30; ++round) {
+    dao::Recordset rs = db_.OpenRecordset("SELECT * FROM tc01 ORDER BY 序号");
+    db_.BeginTrans();
+    for (int k = 0; !rs.EOF(); rs.MoveNext(), ++k) {
+      rs.Edit();
+      if (k == round % 8) rs("图片").AppendChunk(picture(20000 + round, 100 + round));
+      rs("备注") = Variant(QString::number(round));
+      rs.Update();
+    }
+    db_.CommitTrans();
+    {
+      Raw raw(path_);
+      raw.execBlob(QStringLiteral("UPDATE tc01 SET 图片 = ? WHERE rowid = %1").arg(ids[(round + 3) % 8]),
+                   picture(30000 + round, 200 + round));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  // left alone, the worker gets its thumbnails in
+  for (int wait = 0; wait < 300 && stored < 8; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  stop = true;
+  worker.join();
+  EXPECT_GT(stored.load(), 0);
+  dao::Recordset rs = db_.OpenRecordset("tc01");
+  for (; !rs.EOF(); rs.MoveNext()) {
+    const QByteArray t = rs("图片").Thumbnail();
+    if (!t.isEmpty()) EXPECT_EQ(t, thumbOf(rs("图片").Value().toBytes())) << "row " << rs.RowId();
   }
 }
 
