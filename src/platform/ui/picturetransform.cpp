@@ -4,15 +4,41 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
 
 #include "platform/ui/picture.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace ui {
 
 namespace {
+
+// A new picture of w x h, its pixels in memory the system may give in large
+// pages: a large picture is otherwise written into thousands of small pages,
+// each one mapped on first touch, which costs more than the turn itself.
+QImage newPixels(int w, int h, QImage::Format format) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr size_t kLarge = size_t(2) << 20;
+  const qsizetype bpl = qsizetype(w) * 4;
+  const size_t bytes = size_t(bpl) * size_t(h);
+  if (w > 0 && h > 0 && bytes >= 4 * kLarge) {
+    const size_t rounded = (bytes + kLarge - 1) / kLarge * kLarge;
+    if (void* p = std::aligned_alloc(kLarge, rounded)) {
+      madvise(p, rounded, MADV_HUGEPAGE);
+      QImage img(static_cast<uchar*>(p), w, h, bpl, format, [](void* q) { std::free(q); }, p);
+      if (!img.isNull()) return img;
+      std::free(p);
+    }
+  }
+#endif
+  return QImage(w, h, format);
+}
 
 // Runs body(first, last) over [0, rows) in bands, on up to eight threads.
 template <typename Body>
@@ -53,7 +79,7 @@ int quarters(double degrees) {
 QImage quarterTurn(const QImage& src, int q) {
   const int W = src.width(), H = src.height();
   if (q == 0) return src;  // shared until written
-  QImage dst = q == 2 ? QImage(W, H, src.format()) : QImage(H, W, src.format());
+  QImage dst = q == 2 ? newPixels(W, H, src.format()) : newPixels(H, W, src.format());
   if (dst.isNull()) return dst;
   const uchar* sBits = src.constBits();
   const qsizetype sBpl = src.bytesPerLine();
@@ -113,7 +139,7 @@ QImage TurnPixels(const QImage& picture, double degrees, QSize target, QRgb back
 
   const int DW = target.width(), DH = target.height();
   if (DW <= 0 || DH <= 0) return QImage();
-  QImage dst(DW, DH, src.format());
+  QImage dst = newPixels(DW, DH, src.format());
   if (dst.isNull()) return dst;
   const int SW = src.width(), SH = src.height();
   const int DCX = DW / 2, DCY = DH / 2, SCX = SW / 2, SCY = SH / 2;
@@ -165,7 +191,7 @@ QImage MirrorPixels(const QImage& picture, bool horizontal) {
   if (picture.isNull()) return QImage();
   const QImage src = thirtyTwoBit(picture);
   const int W = src.width(), H = src.height();
-  QImage dst(W, H, src.format());
+  QImage dst = newPixels(W, H, src.format());
   if (dst.isNull()) return dst;
   const qsizetype rowBytes = qsizetype(W) * 4;
   uchar* dBits = dst.bits();
