@@ -5,6 +5,9 @@
 //   BM_TurnOwn/deg       ui::TurnPixels, the editor's rotation, same picture
 //   BM_MirrorLibrary/h   QImage::mirrored (1 left-right, 0 top-bottom)
 //   BM_MirrorOwn/h       ui::MirrorPixels
+//   BM_Check12 / BM_Full12  the check (decode at 1/8) of a photo-like 12 MP
+//                        JPEG file against decoding it in full (the reference)
+//   BM_Probe12           its size from the header alone
 //   BM_PeakCheck200      peak resident memory of a process checking three
 //                        200 MP JPEG files one after another and making their
 //                        thumbnails (what picture input does)
@@ -120,6 +123,37 @@ void BM_MirrorOwn(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MirrorOwn)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- checking and probing -----------------------------------------------------------
+
+QTemporaryDir& scratch();
+
+QString photo12() {
+  static const QString path = [] {
+    const QString p = scratch().filePath("photo12.jpg");
+    twelve().save(p, "JPG", 90);
+    return p;
+  }();
+  return path;
+}
+
+void BM_Check12(benchmark::State& state) {
+  const QString path = photo12();
+  for (auto _ : state) benchmark::DoNotOptimize(ui::CheckPictureFile(path).image().constBits());
+}
+BENCHMARK(BM_Check12)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Full12(benchmark::State& state) {
+  const QString path = photo12();
+  for (auto _ : state) benchmark::DoNotOptimize(ui::LoadPicture(path).image().constBits());
+}
+BENCHMARK(BM_Full12)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Probe12(benchmark::State& state) {
+  const QString path = photo12();
+  for (auto _ : state) benchmark::DoNotOptimize(ui::ProbePictureFile(path).size);
+}
+BENCHMARK(BM_Probe12)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // ---- peak memory ------------------------------------------------------------------
 
