@@ -15,8 +15,9 @@
 //                        reference: what the check avoids)
 //   BM_PeakPage48        peak of decoding 36 photo-like 48 MP JPEGs at a cell's
 //                        size, one page of an album
-//   BM_PeakEditor200     peak of the editor opening a 200 MP JPEG, turning it
-//                        by 90 degrees and saving it, against 2.5 x its pixel bytes
+//   BM_PeakEditor200/p   peak of the editor opening a 200 MP JPEG, turning it
+//                        by 90 degrees and saving it, against 2.5 x its pixel
+//                        bytes (p 0: flat grey; p 1: photo-like, quality 90)
 //
 // Each peak is measured in a child process of its own (ru_maxrss), so the
 // cases do not see each other's memory.
@@ -253,8 +254,19 @@ void BM_PeakPage48(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakPage48)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A photo-like 200 MP JPEG, made in a child process so that this one never
+// holds its pixels.
+QString photo200() {
+  static const QString path = [] {
+    const QString p = scratch().filePath("photo200.jpg");
+    peakInChild([&] { return photo(20000, 10000, 7).save(p, "JPG", 90); });
+    return p;
+  }();
+  return path;
+}
+
 void BM_PeakEditor200(benchmark::State& state) {
-  const QString path = flat200();
+  const QString path = state.range(0) ? photo200() : flat200();
   double peak = 0;
   for (auto _ : state) {
     peak = peakInChild([&] {
@@ -292,7 +304,7 @@ void BM_PeakEditor200(benchmark::State& state) {
   state.counters["pixel_MB"] = pixelMB;
   state.counters["goal_MB"] = 2.5 * pixelMB;
 }
-BENCHMARK(BM_PeakEditor200)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeakEditor200)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
