@@ -207,7 +207,7 @@ void frmCl::tpxz() {
   double newW, newH;
   if (ui::IsQuarterTurn(degrees)) {
     // Whole quarter turns swap width and height exactly.
-    const bool odd = std::llround(degrees / 90) % 2 != 0;
+    const bool odd = std::fmod(degrees, 180.0) != 0;
     newW = odd ? H : W;
     newH = odd ? W : H;
   } else {

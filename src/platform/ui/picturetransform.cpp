@@ -72,7 +72,7 @@ QImage thirtyTwoBit(const QImage& img) {
 
 // Quarter turns counter-clockwise, 0 to 3.
 int quarters(double degrees) {
-  const long long q = std::llround(degrees / 90);
+  const long long q = std::llround(std::fmod(degrees, 360.0) / 90);
   return int(((q % 4) + 4) % 4);
 }
 

@@ -259,6 +259,7 @@ TEST(PicturePixels, QuarterTurnsMovePixelsExactly) {
   EXPECT_EQ(back, src);
   EXPECT_EQ(ui::TurnPixels(src, 0, QSize(), 0), src);
   EXPECT_EQ(ui::TurnPixels(src, 720, QSize(), 0), src);
+  EXPECT_EQ(ui::TurnPixels(src, 360.0 * 1e13 + 90, QSize(), 0), q1);  // far beyond a whole number of turns
   EXPECT_TRUE(ui::IsQuarterTurn(-270));
   EXPECT_FALSE(ui::IsQuarterTurn(90.5));
 }
