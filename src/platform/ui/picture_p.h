@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QIODevice>
+#include <QImage>
 
 #include "platform/ui/picture.h"
 
@@ -25,6 +26,11 @@ enum class Decode {
 
 // What the header of the device says; the device is left where it was.
 PictureInfo probeDevice(QIODevice* dev);
+// A new picture of w x h whose pixels the system may give in large pages
+// (large pictures only): writing a picture of hundreds of megabytes into
+// small pages costs more than most work done on it.
+QImage newPixels(int w, int h, QImage::Format format);
+
 // Decodes the picture on the device (at its start). maxShown counts for
 // Decode::Shown only; an empty one decodes in full.
 Picture decodeDevice(QIODevice* dev, Decode mode, QSize maxShown = QSize());

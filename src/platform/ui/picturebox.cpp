@@ -1,5 +1,7 @@
 #include "platform/ui/picturebox.h"
 
+#include "platform/ui/picture_p.h"
+
 #include <QFontMetrics>
 #include <QFrame>
 #include <QPainter>
@@ -80,7 +82,7 @@ void PictureBox::ensureBacking() const {
   if (!image_.isNull()) return;
   sharePicture();
   if (!image_.isNull()) return;
-  QImage next(canvasSize(), QImage::Format_RGB32);
+  QImage next = detail::newPixels(canvasSize().width(), canvasSize().height(), QImage::Format_RGB32);
   next.fill(toQColor(BackColor()));
   if (!picture_.isEmpty()) {
     QPainter p(&next);
@@ -99,7 +101,7 @@ void PictureBox::resizeBacking() {
   }
   const QSize want = canvasSize();
   if (want == image_.size() && !image_.isNull()) return;
-  QImage next(want, QImage::Format_RGB32);
+  QImage next = detail::newPixels(want.width(), want.height(), QImage::Format_RGB32);
   next.fill(toQColor(BackColor()));
   if (!image_.isNull()) {
     QPainter p(&next);

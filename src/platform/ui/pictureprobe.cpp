@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <optional>
 
 #include "platform/runtime/variant.h"
@@ -242,10 +243,17 @@ QImage readBmpSampled(QIODevice* dev, const BmpLayout& b, int step) {
   return out;
 }
 
-// The allocation limit (MB) a full decode of `size` needs at four bytes a pixel.
-int allocationMB(QSize size) {
+// The image library's allocation limit (one for the whole program) raised,
+// never lowered, to what a full decode of `size` needs at four bytes a
+// pixel. Only pictures within kMaxPicturePixels get here, so it never goes
+// beyond what the largest of them needs.
+void allowFullDecode(QSize size) {
+  static std::mutex lock;
   const qint64 bytes = qint64(size.width()) * size.height() * 4;
-  return int(bytes / (1024 * 1024)) + 2;
+  const int mb = int(bytes / (1024 * 1024)) + 2;
+  std::lock_guard<std::mutex> hold(lock);
+  const int now = QImageReader::allocationLimit();
+  if (now != 0 && now < mb) QImageReader::setAllocationLimit(mb);
 }
 
 }  // namespace
@@ -303,14 +311,19 @@ Picture decodeDevice(QIODevice* dev, Decode mode, QSize maxShown) {
     QImageReader reader(dev, readerFormat(info.format));
     reader.setAutoTransform(false);
     reader.setDecideFormatFromContent(false);
-    // The library's allocation limit raised as far as this picture needs,
-    // and never beyond the program's limit.
-    if (full.isValid()) reader.setAllocationLimit(std::max(reader.allocationLimit(), allocationMB(full)));
     if (info.format == Picture::Format::Jpeg && target.isValid()) {
       reader.setScaledSize(target);
       if (mode == Decode::Check) reader.setQuality(25);  // the fast inverse DCT; every byte is still read
+    } else if (full.isValid()) {
+      allowFullDecode(full);
+      // A large colour picture is decoded into pixels in large pages: the
+      // reader keeps an image of the size and kind it makes (32-bit for
+      // colour JPEGs and BMPs), and makes its own for any other kind.
+      if ((info.format == Picture::Format::Jpeg || info.format == Picture::Format::Bmp) &&
+          info.pixels() * 4 >= qint64(8) << 20)
+        img = newPixels(full.width(), full.height(), QImage::Format_RGB32);
     }
-    img = reader.read();
+    if (!reader.read(&img)) img = QImage();
     // Kinds the reader cannot decode smaller are scaled after decoding.
     if (!img.isNull() && target.isValid() && info.format != Picture::Format::Jpeg &&
         (img.width() > target.width() || img.height() > target.height()))

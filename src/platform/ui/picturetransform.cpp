@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ui/picture.h"
+#include "platform/ui/picture_p.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -17,15 +18,15 @@
 
 namespace ui {
 
-namespace {
+namespace detail {
 
-// A new picture of w x h, its pixels in memory the system may give in large
-// pages: a large picture is otherwise written into thousands of small pages,
-// each one mapped on first touch, which costs more than the turn itself.
+// A large picture is otherwise written into thousands of small pages, each
+// one mapped on first touch, which costs more than turning it.
 QImage newPixels(int w, int h, QImage::Format format) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   constexpr size_t kLarge = size_t(2) << 20;
-  const qsizetype bpl = qsizetype(w) * 4;
+  const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+  const qsizetype bpl = (qsizetype(w) * depth + 31) / 32 * 4;
   const size_t bytes = size_t(bpl) * size_t(h);
   if (w > 0 && h > 0 && bytes >= 4 * kLarge) {
     const size_t rounded = (bytes + kLarge - 1) / kLarge * kLarge;
@@ -39,6 +40,12 @@ QImage newPixels(int w, int h, QImage::Format format) {
 #endif
   return QImage(w, h, format);
 }
+
+}  // namespace detail
+
+namespace {
+
+using detail::newPixels;
 
 // Runs body(first, last) over [0, rows) in bands, on up to eight threads.
 template <typename Body>
