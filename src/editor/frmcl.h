@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 
 #include "platform/dao/dao.h"
 #include "platform/ui/datacontrol.h"
@@ -171,11 +172,15 @@ class frmCl : public ui::Form {
   // that its text with three decimals reads as.
   static double sizeKB(int64_t bytes);
   void cwdc();
-  void xstp();
+  // Shows the open picture and starts its history; false when its first
+  // step could not be stored (the editor is then back without a picture).
+  bool xstp();
   void bhan();
   void tpqh(const QString& direction);
   void czdh(const QString& mode);
   void tpxz();
+  // Records the step; raises StepNotStored (its row removed again) when the
+  // step cannot be stored.
   void cxcz();
   // Stores the image of a picture box into the 图片 field of rs's current
   // row (as JPEG for "j"); `more` sets further fields in the same edit. The
@@ -234,6 +239,15 @@ class frmCl : public ui::Form {
   ui::ToolButton& button(int index) { return tlb1.Buttons(index); }
 
  private:
+  struct StepNotStored : std::runtime_error {
+    QString reason;
+    explicit StepNotStored(const QString& r) : std::runtime_error("step not stored"), reason(r) {}
+  };
+  // cxcz for a step just made: false, after telling the user, when it could
+  // not be stored; the caller then takes the edit back.
+  bool recordStep();
+  // The editor without a picture, as after taking back the first step.
+  void noPicture();
   void buildLayout();
   void wireEvents();
   void restoreHeight();  // a window lower than 7200 twips back to 7200
@@ -244,8 +258,6 @@ class frmCl : public ui::Form {
   // Crop and rotation: the dialog opens with the command's own entry and
   // button disabled, and the button pictures with them.
   void dialogWithout(const QString& mode, ui::Menu& entry, int buttonIndex);
-  // The picture in `file` written again under that name as JPEG, quality 80.
-  void jpegOver(const QString& file);
   // Writes the image of picYu as a BMP file, or as JPEG when the name ends
   // in "jpg"; the target is replaced only once the new file is complete.
   void writePictureFile(const QString& target);

@@ -12,21 +12,20 @@
 
 namespace {
 
-// The largest picture an edit may produce, in pixels (a 4-byte pixel each).
-constexpr double kMaxPixels = 80.0 * 1000 * 1000;
 constexpr int32_t kMaxSide = 60000 * 15;  // twips
 
 const QString kEditFailed = QStringLiteral("由于某种原因图片显示出现错误，请关闭计算机，重新启动。");
 
-// A picture size the editor can hold: at least one pixel each way and not
-// beyond the limits above.
-bool sizeFits(double w, double h) {
-  if (!(w >= 15 && h >= 15)) return false;
-  if (w > kMaxSide || h > kMaxSide) return false;
-  return (w / 15) * (h / 15) <= kMaxPixels;
-}
-
 [[noreturn]] void refuse() { throw rt::RuntimeError(6, QStringLiteral("溢出")); }
+
+// A picture size (twips) the editor can hold: at least one pixel each way,
+// no side beyond kMaxSide (else error 6), and no more pixels than the
+// program's limit (else its own message naming the size and the limit).
+void checkSize(double w, double h) {
+  if (!(w >= 15 && h >= 15)) refuse();
+  if (w > kMaxSide || h > kMaxSide) refuse();
+  ui::CheckPictureSize(QSize(int(std::lround(w / 15)), int(std::lround(h / 15))));
+}
 
 }  // namespace
 
@@ -77,7 +76,7 @@ void frmCl::txtCq_Change() {
   cmdCq[0].setEnabled(true);
   if (!czzt.startsWith(QLatin1Char('x'))) return;
   if (std::optional<double> A = rt::ParseNumber(txtCq.Text())) {
-    const double r = *A * 3.1415926 / 180;
+    const double r = *A * M_PI / 180;
     linJd[0].setX1(float(360 - 300 * std::sin(r)));
     linJd[0].setY1(float(810 - 300 * std::cos(r)));
   }
@@ -123,7 +122,7 @@ void frmCl::cmdCq_Click(int Index) {
       if (czzt == QStringLiteral("c")) {
         // The selection must lie on the picture and have a size.
         if (xkk <= 0 || xkg <= 0 || xkx < 0 || xky < 0 || xkx >= tpkd || xky >= tpgd) refuse();
-        if (!sizeFits(xkk, xkg)) refuse();
+        checkSize(xkk, xkg);
         txtCq.setText(QStringLiteral("1"));
         ydx = xkx;
         ydy = xky;
@@ -133,7 +132,8 @@ void frmCl::cmdCq_Click(int Index) {
         tscz(QStringLiteral("c2"));
       } else {
         const std::optional<double> f = rt::ParseNumber(txtCq.Text());
-        if (!f || !(*f > 0) || !sizeFits(*f * tpkd, *f * tpgd)) refuse();
+        if (!f || !(*f > 0)) refuse();
+        checkSize(*f * tpkd, *f * tpgd);
         F = *f;
         ydx = 0;
         ydy = 0;
@@ -143,8 +143,9 @@ void frmCl::cmdCq_Click(int Index) {
       }
       const double W = tpkd, H = tpgd;
       picYu.setVisible(false);
-      picMb.Move(0, 0, float(F * W), float(F * H));
+      // The work copy lets its last drawing go before it takes the new size.
       picMb.setPicture(ui::LoadPicture());
+      picMb.Move(0, 0, float(F * W), float(F * H));
       picMb.Cls();
       picMb.PaintPicture(picYu.Picture(), 0, 0, float(F * W), float(F * H), float(ydx), float(ydy), float(W),
                          float(H));
@@ -155,7 +156,8 @@ void frmCl::cmdCq_Click(int Index) {
       pmsz();
       setCaption(tpbt + QStringLiteral(" [") + bjls + QStringLiteral("]"));
     }
-  } catch (const std::exception&) {
+    cxcz();
+  } catch (const std::exception& e) {
     tpkd = oldW;
     tpgd = oldH;
     ydx = oldX;
@@ -170,10 +172,18 @@ void frmCl::cmdCq_Click(int Index) {
     prg1.setVisible(false);
     ui::Screen::setMousePointer(0);
     ui::ResumeNext([&] { pmsz(); });
-    ui::MsgBox(kEditFailed, ui::vbOKOnly | ui::vbInformation, QStringLiteral("操作提示"));
+    // A picture over the limit and a step that cannot be stored say so; any
+    // other failure keeps the general notice.
+    const auto* re = dynamic_cast<const rt::RuntimeError*>(&e);
+    if (re && re->number() == ui::kErrPictureTooLarge)
+      ui::MsgBox(re->message(), ui::vbOKOnly | ui::vbExclamation, QStringLiteral("操作提示"));
+    else if (const auto* sn = dynamic_cast<const StepNotStored*>(&e))
+      ui::MsgBox(QStringLiteral("这一步无法记入撤消记录（") + sn->reason + QStringLiteral("），操作已撤回。"),
+                 ui::vbOKOnly | ui::vbExclamation, QStringLiteral("操作提示"));
+    else
+      ui::MsgBox(kEditFailed, ui::vbOKOnly | ui::vbInformation, QStringLiteral("操作提示"));
     return;
   }
-  cxcz();
   szan(true);
   mnuBc.setEnabled(true);
   button(18).setEnabled(true);
@@ -192,11 +202,20 @@ void frmCl::mnuXz_Click() { dialogWithout(QStringLiteral("x"), mnuXz, 12); }
 void frmCl::tpxz() {
   if (tpkd == 0) return;
   // A text that is no number turns by 0 degrees.
-  const double a = rt::ParseNumber(txtCq.Text()).value_or(0) * 3.14 / 180;
+  const double degrees = rt::ParseNumber(txtCq.Text()).value_or(0);
   const double W = tpkd, H = tpgd;
-  const double newW = std::floor(std::abs(std::cos(a)) * W + std::abs(std::sin(a)) * H);
-  const double newH = std::floor(std::abs(std::cos(a)) * H + std::abs(std::sin(a)) * W);
-  if (!sizeFits(newW, newH)) refuse();
+  double newW, newH;
+  if (ui::IsQuarterTurn(degrees)) {
+    // Whole quarter turns swap width and height exactly.
+    const bool odd = std::fmod(degrees, 180.0) != 0;
+    newW = odd ? H : W;
+    newH = odd ? W : H;
+  } else {
+    const double a = degrees * M_PI / 180;
+    newW = std::floor(std::abs(std::cos(a)) * W + std::abs(std::sin(a)) * H);
+    newH = std::floor(std::abs(std::cos(a)) * H + std::abs(std::sin(a)) * W);
+  }
+  checkSize(newW, newH);
 
   ui::Screen::setMousePointer(11);
   prg1.setValue(0);
@@ -204,38 +223,18 @@ void frmCl::tpxz() {
   picMb.setPicture(ui::LoadPicture());
   picMb.Move(picYu.Left(), picYu.Top(), float(newW), float(newH));
   picMb.Cls();
+
+  // The turned picture over whole pixel buffers: quarter turns move the
+  // pixels, other angles map every pixel back into the picture (nearest
+  // pixel), the rest in the work copy's background colour.
+  const QSize target(int(std::lround(picMb.ScaleWidth() / 15)), int(std::lround(picMb.ScaleHeight() / 15)));
+  const QImage turned = ui::TurnPixels(picYu.Image().image(), degrees, target, ui::toQColor(picMb.BackColor()).rgb());
+  if (turned.isNull()) throw rt::RuntimeError(7, QStringLiteral("内存不足"));
   tpkd = int32_t(newW);
   tpgd = int32_t(newH);
-
-  // Inverse mapping, nearest pixel, over the two boxes' pixel buffers.
-  const QImage src = picYu.backing().convertToFormat(QImage::Format_RGB32);
-  QImage& dst = picMb.drawing();
-  const int DW = dst.width(), DH = dst.height();
-  const int SW = src.width(), SH = src.height();
-  const int DCX = DW / 2, DCY = DH / 2, SCX = SW / 2, SCY = SH / 2;
-  const double c = std::cos(-a), s = std::sin(-a);
-  int shown = -1;
-  for (int i = 0; i < DW; ++i) {
-    const int XR = i - DCX;
-    for (int j = 0; j < DH; ++j) {
-      const int YR = j - DCY;
-      const double SX = XR * c + YR * s + SCX;
-      const double SY = YR * c - XR * s + SCY;
-      if (SX > 0 && SX < SW - 1 && SY > 0 && SY < SH - 1) {
-        const int x = int(std::lround(SX)), y = int(std::lround(SY));
-        reinterpret_cast<QRgb*>(dst.scanLine(j))[i] = reinterpret_cast<const QRgb*>(src.constScanLine(y))[x];
-      }
-    }
-    const int percent = DW > 0 ? int(int64_t(i) * 100 / DW) : 100;
-    if (percent != shown) {
-      shown = percent;
-      prg1.setValue(float(percent));
-    }
-  }
   prg1.setValue(100);
-  picMb.Refresh();
   prg1.setValue(90);
-  picYu.setPicture(picMb.Image());
+  picYu.setPicture(ui::Picture(turned));
   picYu.setVisible(true);
   prg1.setValue(100);
   pmsz();
@@ -248,21 +247,27 @@ void frmCl::tpxz() {
 
 void frmCl::flip(bool horizontal) {
   cxbz = false;
-  picMb.Move(0, 0, float(tpkd), float(tpgd));
+  // What the flip changes, so that a step that cannot be stored takes it back.
+  const ui::Picture oldPicture = picYu.Picture();
+  const QString oldHistory = bjls, oldCaption = Caption(), oldState = czzt, oldHint = txtTs.Text();
   picMb.setPicture(ui::LoadPicture());
+  picMb.Move(0, 0, float(tpkd), float(tpgd));
   picMb.Cls();
-  const float W = float(tpkd), H = float(tpgd);
-  if (horizontal)
-    picMb.PaintPicture(picYu.Picture(), W, 0, -W, H, 0, 0, W, H);
-  else
-    picMb.PaintPicture(picYu.Picture(), 0, H, W, -H, 0, 0, W, H);
-  picYu.setPicture(picMb.Image());
+  const QImage mirrored = ui::MirrorPixels(picYu.Image().image(), horizontal);
+  picYu.setPicture(ui::Picture(mirrored));
   pmsz();
   bjls += horizontal ? QStringLiteral(" 水平翻转") : QStringLiteral(" 垂直翻转");
   setCaption(tpbt + QStringLiteral("[") + bjls + QStringLiteral("]"));
   czzt = horizontal ? QStringLiteral("p") : QStringLiteral("z");
   tscz(horizontal ? QStringLiteral("p1") : QStringLiteral("z1"));
-  cxcz();
+  if (!recordStep()) {
+    picYu.setPicture(oldPicture);
+    pmsz();
+    bjls = oldHistory;
+    setCaption(oldCaption);
+    czzt = oldState;
+    txtTs.setText(oldHint);
+  }
 }
 
 void frmCl::mnuFs_Click() { flip(true); }

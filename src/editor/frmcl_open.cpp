@@ -2,6 +2,8 @@
 // and stepping through the album.
 #include "editor/frmcl.h"
 
+#include <cmath>
+
 #include "data/tables.h"
 #include "platform/os/files.h"
 #include "platform/runtime/basic.h"
@@ -14,7 +16,14 @@ namespace {
 QString bracketed(const QString& name) { return QLatin1Char('[') + QString(name).replace("]", "]]") + QLatin1Char(']'); }
 
 int32_t himetricToTwips(double h) { return int32_t(rt::RoundHalfEven(h / 1.7638)); }
-int32_t himetricToPixels(double h) { return int32_t(rt::RoundHalfEven(h / 26.455)); }
+
+// A picture's size in twips as the HIMETRIC conversion above gives it, but
+// never a pixel more or less than the picture: from about 10,000 pixels on
+// the conversion's rounding would make the work area a pixel too large.
+int32_t pictureTwips(double himetric, int pixels) {
+  const int32_t t = himetricToTwips(himetric);
+  return int32_t(std::lround(t / 15.0)) == pixels ? t : pixels * 15;
+}
 
 }  // namespace
 
@@ -48,8 +57,10 @@ void frmCl::mnuCw_Click() {
   ui::Picture loaded;
   if (ui::TryStep([&] { loaded = ui::LoadPicture(chosen); }) != 0 || loaded.isEmpty()) {
     stayAsBefore();
-    ui::MsgBox(QStringLiteral("所选文件不是能打开的图片文件，请重新选择！"), ui::vbOKOnly | ui::vbExclamation,
-               QStringLiteral("操作提示"));
+    // A picture over the program's limit is named with its size and the limit.
+    const bool tooLarge = ui::Err().Number == ui::kErrPictureTooLarge;
+    ui::MsgBox(tooLarge ? ui::Err().Description : QStringLiteral("所选文件不是能打开的图片文件，请重新选择！"),
+               ui::vbOKOnly | ui::vbExclamation, QStringLiteral("操作提示"));
     return;
   }
 
@@ -58,22 +69,23 @@ void frmCl::mnuCw_Click() {
   picYu.setPicture(loaded);
   cwdc();
   mekTp::sjk.Execute(QStringLiteral("DELETE FROM [tccx]"));
-  xstp();
+  if (!xstp()) return;
   mnuQh.setVisible(false);
 }
 
 void frmCl::cwdc() {
   const double W = picYu.Picture().Width(), H = picYu.Picture().Height();
-  tpkd = himetricToTwips(W);
-  tpgd = himetricToTwips(H);
+  const QSize px = picYu.Picture().fullPixelSize();
+  tpkd = pictureTwips(W, px.width());
+  tpgd = pictureTwips(H, px.height());
   const double kb = double(osx::FileLen(wjlj)) / 1024;
   tpbt = QStringLiteral("[从文件读出] ") + wjlj + QStringLiteral("  大小：") +
          rt::Format(rt::Variant(kb), QStringLiteral("#,###,##0.000")) + QStringLiteral("KB  规格：") +
-         QString::number(himetricToPixels(W)) + QStringLiteral(" * ") + QString::number(himetricToPixels(H));
+         QString::number(px.width()) + QStringLiteral(" * ") + QString::number(px.height());
   if (!cxbz) czzt = QStringLiteral("w");
 }
 
-void frmCl::xstp() {
+bool frmCl::xstp() {
   shpBj.setFillStyle(0);
   picGd.setVisible(true);
   picMb.setVisible(false);
@@ -90,7 +102,13 @@ void frmCl::xstp() {
     cxlb = czzt;
     bjls.clear();
   }
-  cxcz();
+  // The picture as opened is the first step; without it there is no history
+  // to go back to, so the editor goes back to no picture.
+  if (!recordStep()) {
+    cxlb.clear();
+    noPicture();
+    return false;
+  }
   tscz(QStringLiteral("w1"));
   setCaption(tpbt);
   for (ui::Menu* m : {&mnuCx, &mnuLc, &mnuCl, &mnuAt, &mnuB0}) m->setVisible(true);
@@ -101,6 +119,7 @@ void frmCl::xstp() {
   button(19).setEnabled(true);
   button(21).setEnabled(true);
   button(18).setEnabled(false);
+  return true;
 }
 
 // ---- the album picker -------------------------------------------------------------
@@ -218,7 +237,8 @@ void frmCl::datBj_Reposition() {
   if (cboBm.Text().isEmpty()) return;
   dao::Recordset& rs = datBj.Recordset();
   if (rs.IsNothing() || rs.EOF() || rs.BOF()) return;
-  ui::Picture p = mekTp::loadFieldPicture(rs, qvdata::album::kPicture);
+  // The preview is decoded no larger than it is shown.
+  ui::Picture p = mekTp::loadFieldPicture(rs, qvdata::album::kPicture, QSize(5000 / 15, 3750 / 15));
   if (p.isEmpty()) return;
   imgCl.setPicture(p);
   const float W = float(p.Width()), H = float(p.Height());
@@ -254,8 +274,8 @@ void frmCl::takeRow(bool fresh) {
   // A row refused above leaves the open picture its undo steps.
   if (fresh) mekTp::sjk.Execute(QStringLiteral("DELETE FROM [tccx]"));
   picYu.setPicture(p);
-  tpkd = himetricToTwips(p.Width());
-  tpgd = himetricToTwips(p.Height());
+  tpkd = pictureTwips(p.Width(), p.fullPixelSize().width());
+  tpgd = pictureTwips(p.Height(), p.fullPixelSize().height());
   QString text = QStringLiteral("[从图册读出] 图册名：") + xzbm;
   for (const QString& f : {qvdata::album::kNumber, qvdata::album::kCodes, qvdata::album::kSize,
                            qvdata::album::kPixels}) {
@@ -271,7 +291,7 @@ void frmCl::takeRow(bool fresh) {
   picCs.setVisible(false);
   wjlj.clear();
   if (!cxbz) czzt = QStringLiteral("k");
-  xstp();
+  if (!xstp()) return;
   mnuQh.setVisible(true);
 }
 

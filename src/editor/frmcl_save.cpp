@@ -52,25 +52,57 @@ void frmCl::cxcz() {
     cxlb.remove(4, 2);
   }
   const QString id = nextStepId();
-  ++cxbs;
-  cxlb += id;
-  ui::ResumeNext([&] {
-    dao::Recordset rs = mekTp::sjk.OpenRecordset(kUndoTable);
-    rs.AddNew();
-    rs(qvdata::undo::kNumber) = rt::Variant(id);
-    rs(qvdata::undo::kHint) = rt::Variant(txtTs.Text());
-    rs(qvdata::undo::kWidth) = rt::Variant(double(picYu.Width()));
-    rs(qvdata::undo::kHeight) = rt::Variant(double(picYu.Height()));
-    rs(qvdata::undo::kTitle) = rt::Variant(bjls);
-    rs(qvdata::undo::kParameter) =
-        rt::Variant(picCq.Visible() ? rt::ParseNumber(txtCq.Text()).value_or(0) : 0.0);
-    rs.Update();
-  });
-  ui::ResumeNext([&] {
+  try {
+    {
+      dao::Recordset rs = mekTp::sjk.OpenRecordset(kUndoTable);
+      rs.AddNew();
+      rs(qvdata::undo::kNumber) = rt::Variant(id);
+      rs(qvdata::undo::kHint) = rt::Variant(txtTs.Text());
+      rs(qvdata::undo::kWidth) = rt::Variant(double(picYu.Width()));
+      rs(qvdata::undo::kHeight) = rt::Variant(double(picYu.Height()));
+      rs(qvdata::undo::kTitle) = rt::Variant(bjls);
+      rs(qvdata::undo::kParameter) =
+          rt::Variant(picCq.Visible() ? rt::ParseNumber(txtCq.Text()).value_or(0) : 0.0);
+      rs.Update();
+    }
     dao::Recordset rs =
         mekTp::sjk.OpenRecordset(QStringLiteral("SELECT * FROM tccx WHERE 编号 = ?"), {rt::Variant(id)});
+    if (rs.EOF()) throw rt::RuntimeError(3021, QStringLiteral("没有当前记录"));
     bcsk(picYu, rs, QStringLiteral("j"));
-  });
+  } catch (const std::exception& e) {
+    // No half-stored step stays behind.
+    ui::ResumeNext([&] {
+      mekTp::sjk.Execute(QStringLiteral("DELETE FROM [tccx] WHERE 编号 = ?"), {rt::Variant(id)});
+    });
+    const auto* re = dynamic_cast<const rt::RuntimeError*>(&e);
+    throw StepNotStored(re ? re->message() : QString::fromUtf8(e.what()));
+  }
+  ++cxbs;
+  cxlb += id;
+}
+
+bool frmCl::recordStep() {
+  try {
+    cxcz();
+    return true;
+  } catch (const StepNotStored& e) {
+    ui::Screen::setMousePointer(0);
+    ui::MsgBox(QStringLiteral("这一步无法记入撤消记录（") + e.reason + QStringLiteral("），操作已撤回。"),
+               ui::vbOKOnly | ui::vbExclamation, QStringLiteral("操作提示"));
+    return false;
+  }
+}
+
+void frmCl::noPicture() {
+  picYu.setPicture(ui::LoadPicture());  // its pixels are let go
+  pmfy();
+  pmsz();
+  mnuCx.setEnabled(false);
+  button(21).setEnabled(false);
+  // No picture: nothing to save back either.
+  mnuBc.setEnabled(false);
+  button(18).setEnabled(false);
+  setCaption(QStringLiteral("Qivora（图片处理）"));
 }
 
 void frmCl::mnuCx_Click() {
@@ -93,30 +125,33 @@ void frmCl::mnuCx_Click() {
   // Nothing left to take back.
   if (czzt == QStringLiteral("00") || cxlb.length() <= 2) return;
 
+  // The step to show again is read before the last one goes: a step whose
+  // picture cannot be read leaves the history and the picture as they are.
+  const QString L = cxlb.mid(cxlb.length() - 4, 2);
+  dao::Recordset rs;
+  ui::Picture p;
+  if (cxlb.length() > 4) {
+    rs = mekTp::sjk.OpenRecordset(QStringLiteral("SELECT * FROM tccx WHERE 编号 = ?"), {rt::Variant(L)});
+    if (rs.EOF()) return;
+    p = mekTp::loadFieldPicture(rs, qvdata::undo::kPicture);
+    if (p.isEmpty()) {
+      ui::MsgBox(QStringLiteral("上一步的图片无法读出，不能撤消。"), ui::vbOKOnly | ui::vbExclamation,
+                 QStringLiteral("操作提示"));
+      return;
+    }
+  }
+
   mekTp::sjk.Execute(QStringLiteral("DELETE FROM [tccx] WHERE 编号 = ?"), {rt::Variant(cxlb.right(2))});
   --cxbs;
   cxlb.chop(2);
-  const QString L = cxlb.right(2);
   if (cxlb.length() <= 2) {
-    pmfy();
-    pmsz();
-    mnuCx.setEnabled(false);
-    button(21).setEnabled(false);
-    // No picture: nothing to save back either.
-    mnuBc.setEnabled(false);
-    button(18).setEnabled(false);
-    setCaption(QStringLiteral("Qivora（图片处理）"));
+    noPicture();
     return;
   }
-  dao::Recordset rs = mekTp::sjk.OpenRecordset(QStringLiteral("SELECT * FROM tccx WHERE 编号 = ?"), {rt::Variant(L)});
-  if (rs.EOF()) return;
-  ui::Picture p = mekTp::loadFieldPicture(rs, qvdata::undo::kPicture);
   tpkd = int32_t(rt::RoundHalfEven(rs(qvdata::undo::kWidth).Value().toDouble()));
   tpgd = int32_t(rt::RoundHalfEven(rs(qvdata::undo::kHeight).Value().toDouble()));
-  if (!p.isEmpty()) {
-    picYu.Move(0, 0, float(tpkd), float(tpgd));
-    picYu.setPicture(p);
-  }
+  picYu.Move(0, 0, float(tpkd), float(tpgd));
+  picYu.setPicture(p);
   txtTs.setText(rs(qvdata::undo::kHint).Value().toString());
   bjls = rs(qvdata::undo::kTitle).Value().toString();
   pmsz();
@@ -158,8 +193,11 @@ void frmCl::bcsk(ui::PictureBox& box, dao::Recordset& rs, const QString& format,
     ui::ResumeNext([&] { if (osx::FileExists(kTmp)) osx::Kill(kTmp); });
   };
   try {
-    ui::SavePicture(box.Image(), kTmp);
-    if (format == QStringLiteral("j")) jpegOver(kTmp);
+    // JPEG straight from the pixels, without a BMP in between.
+    if (format == QStringLiteral("j"))
+      ui::SaveJpeg(box.Image(), kTmp, 80);
+    else
+      ui::SavePicture(box.Image(), kTmp);
     const int64_t n = osx::FileLen(kTmp);
     // An empty file is no picture: the row keeps the one it has.
     if (n <= 0) throw rt::RuntimeError(481, QStringLiteral("图片无效"));
@@ -188,21 +226,16 @@ double frmCl::sizeKB(int64_t bytes) {
   return rt::Val(rt::Format(rt::Variant(double(bytes) / 1024), QStringLiteral("#,###,##0.000")).remove(QLatin1Char(',')));
 }
 
-void frmCl::jpegOver(const QString& file) {
-  savJ1.setPicture(ui::LoadPicture(file));
-  savJ1.setFileName(file);
-  savJ1.setQuality(80);
-  savJ1.Save();
-}
-
 // ---- saving -----------------------------------------------------------------------------------
 
 void frmCl::writePictureFile(const QString& target) {
   // The new file is made beside the target and replaces it only when complete.
   const QString tmp = target + QStringLiteral(".qvtmp");
   try {
-    ui::SavePicture(picYu.Image(), tmp);
-    if (target.endsWith(QStringLiteral("jpg"))) jpegOver(tmp);
+    if (target.endsWith(QStringLiteral("jpg")))
+      ui::SaveJpeg(picYu.Image(), tmp, 80);
+    else
+      ui::SavePicture(picYu.Image(), tmp);
     if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) != 0)
       throw rt::RuntimeError(75, QStringLiteral("路径/文件访问错误"));
   } catch (...) {

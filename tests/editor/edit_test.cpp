@@ -168,10 +168,11 @@ TEST_F(EditorEdit, RotationTurnsCounterClockwiseWithTheDesignedSizes) {
     const char* angle;
     int32_t tw, th;
   };
-  // 3000 x 1500 twips is 200 x 100 pixels
+  // 3000 x 1500 twips is 200 x 100 pixels; quarter turns swap the sides exactly
   const Case cases[] = {
-      {200, 100, "90", 1502, 3001},  {200, 100, "180", 3002, 1504}, {200, 100, "-90", 1502, 3001},
+      {200, 100, "90", 1500, 3000},  {200, 100, "180", 3000, 1500}, {200, 100, "-90", 1500, 3000},
       {100, 100, "45", 2121, 2121},  {100, 75, "30", 1861, 1724},   {200, 100, "0", 3000, 1500},
+      {200, 100, "360", 3000, 1500}, {200, 100, "270", 1500, 3000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angle);
@@ -212,7 +213,7 @@ TEST_F(EditorEdit, RotationMovesThePixels) {
   f.txtCq.setText(QStringLiteral("abc"));
   f.cmdCq[0].raiseClick();
   EXPECT_EQ(f.bjls, QStringLiteral(" 90度 abc度"));
-  EXPECT_EQ(f.tpkd, 1502);
+  EXPECT_EQ(f.tpkd, 1500);
 }
 
 TEST_F(EditorEdit, FlipsMirrorAndTwoGiveThePictureBack) {
@@ -321,8 +322,8 @@ TEST_F(EditorEdit, TheRotationDialogShownByUndoRotates) {
   f.txtCq.setText(QStringLiteral("90"));
   f.cmdCq[0].raiseClick();
   EXPECT_TRUE(dlg->messages().empty());
-  EXPECT_EQ(f.tpkd, 1502);
-  EXPECT_EQ(f.tpgd, 3001);
+  EXPECT_EQ(f.tpkd, 1500);
+  EXPECT_EQ(f.tpgd, 3000);
   EXPECT_EQ(f.bjls, QStringLiteral(" 90度"));
   EXPECT_EQ(f.czzt, QStringLiteral("v"));
 }

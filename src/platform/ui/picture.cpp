@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "platform/runtime/variant.h"
+#include "platform/ui/picture_p.h"
 
 namespace ui {
 
@@ -38,40 +39,10 @@ Picture::Format detectPictureFormat(const QByteArray& h) {
   return Picture::Format::None;
 }
 
-struct PictureAccess {
-  static void setFullSize(Picture& p, QSize s) { p.fullSize_ = s; }
-};
-
 namespace {
-const char* qtFormat(Picture::Format f) {
-  switch (f) {
-    case Picture::Format::Bmp: return "bmp";
-    case Picture::Format::Jpeg: return "jpeg";
-    case Picture::Format::Ico: return "ico";
-    case Picture::Format::Gif: return "gif";
-    default: return "";
-  }
-}
-
-[[noreturn]] void invalidPicture() { throw rt::RuntimeError(481, QStringLiteral("图片无效")); }
-
 Picture readFrom(QIODevice* dev, QSize maxShown) {
-  const QByteArray head = dev->peek(16);
-  const Picture::Format fmt = detectPictureFormat(head);
-  if (fmt == Picture::Format::None) invalidPicture();
-  QImageReader reader(dev, qtFormat(fmt));
-  reader.setAutoTransform(false);
-  reader.setDecideFormatFromContent(false);
-  const QSize full = reader.size();
-  if (fmt == Picture::Format::Jpeg && maxShown.isValid() && !maxShown.isEmpty() && full.isValid() &&
-      (full.width() > maxShown.width() || full.height() > maxShown.height())) {
-    reader.setScaledSize(full.scaled(maxShown, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-  }
-  QImage img = reader.read();
-  if (img.isNull()) invalidPicture();
-  Picture p(img, fmt);
-  if (full.isValid()) PictureAccess::setFullSize(p, full);
-  return p;
+  return detail::decodeDevice(dev, maxShown.isValid() && !maxShown.isEmpty() ? detail::Decode::Shown : detail::Decode::Full,
+                              maxShown);
 }
 }  // namespace
 

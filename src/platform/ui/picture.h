@@ -81,6 +81,10 @@ inline constexpr int kThumbnailSide = 256;
 // Error number of a picture over kMaxPicturePixels (never 481 "图片无效").
 inline constexpr int kErrPictureTooLarge = 31036;
 
+// Refuses a picture of `pixels` over kMaxPicturePixels: kErrPictureTooLarge
+// with the message naming its size and the limit.
+void CheckPictureSize(QSize pixels);
+
 // What a picture's header says, without decoding it: the kind (by content)
 // and the pixel size. format None: not a picture this program reads.
 struct PictureInfo {
@@ -89,7 +93,9 @@ struct PictureInfo {
   bool isPicture() const { return format != Picture::Format::None && size.isValid(); }
   qint64 pixels() const { return size.isValid() ? qint64(size.width()) * size.height() : 0; }
 };
-PictureInfo ProbePicture(const QByteArray& bytes);  // the first few KB are enough
+// From bytes: enough of the start of the file to hold the header (JPEG: up to
+// its frame header, after any EXIF block; 64 KB serve nearly every photo).
+PictureInfo ProbePicture(const QByteArray& bytes);
 PictureInfo ProbePictureFile(const QString& path);
 
 // The "load it and see" check: decodes the whole picture at the smallest
@@ -106,6 +112,23 @@ Picture CheckPictureFile(const QString& path);
 // decode of the picture (for example CheckPicture's). Empty for an empty
 // picture.
 QByteArray MakeThumbnail(const Picture& picture);
+
+// ---- Turning and mirroring pixels (the editor's rotation and flips) -------------
+//
+// Both work row by row in memory order on several threads and give RGB32.
+
+// True when `degrees` is a whole number of quarter turns (0, 90, -270, 720...).
+bool IsQuarterTurn(double degrees);
+// The picture turned counter-clockwise by `degrees` (clockwise when
+// negative). A whole number of quarter turns moves every pixel exactly
+// (width and height swap for an odd number) and ignores `target`. Any
+// other angle fills a picture of `target` pixels, centred on the turned
+// picture, by mapping each pixel back into the picture (nearest pixel);
+// where that falls outside the picture or on its outermost rows and
+// columns the pixel is `background`.
+QImage TurnPixels(const QImage& picture, double degrees, QSize target, QRgb background);
+// The picture mirrored left to right (horizontal) or top to bottom.
+QImage MirrorPixels(const QImage& picture, bool horizontal);
 
 // Writes the picture as a BMP file (replacing the file). An empty picture is
 // error 380; a file that cannot be written is error 75.

@@ -1,5 +1,7 @@
 #include "platform/ui/picturebox.h"
 
+#include "platform/ui/picture_p.h"
+
 #include <QFontMetrics>
 #include <QFrame>
 #include <QPainter>
@@ -20,7 +22,12 @@ class PictureCanvas : public QWidget {
   void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
     p.fillRect(e->rect(), toQColor(box_->BackColor()));
-    p.drawImage(QPoint(0, 0), box_->image_);
+    if (!box_->image_.isNull()) {
+      p.drawImage(e->rect().topLeft(), box_->image_, e->rect());
+    } else if (!box_->picture_.isEmpty()) {
+      p.setClipRect(e->rect());
+      p.drawImage(QRect(QPoint(0, 0), box_->picture_.fullPixelSize()), box_->picture_.image());
+    }
   }
   void resizeEvent(QResizeEvent*) override { box_->resizeBacking(); }
 
@@ -58,36 +65,75 @@ void PictureBox::applyColors() {
   if (widget()) widget()->setAutoFillBackground(true);
 }
 
+QSize PictureBox::canvasSize() const {
+  const QSize s = canvas_ ? canvas_->size() : QSize();
+  return QSize(std::max(1, s.width()), std::max(1, s.height()));
+}
+
+void PictureBox::sharePicture() const {
+  const QSize want = canvasSize();
+  const QImage& pic = picture_.image();
+  if (!picture_.isEmpty() && pic.size() == want && picture_.fullPixelSize() == want &&
+      pic.format() == QImage::Format_RGB32)
+    image_ = pic;
+}
+
+void PictureBox::ensureBacking() const {
+  if (!image_.isNull()) return;
+  sharePicture();
+  if (!image_.isNull()) return;
+  QImage next = detail::newPixels(canvasSize().width(), canvasSize().height(), QImage::Format_RGB32);
+  next.fill(toQColor(BackColor()));
+  if (!picture_.isEmpty()) {
+    QPainter p(&next);
+    p.drawImage(QRect(QPoint(0, 0), picture_.fullPixelSize()), picture_.image());
+  }
+  image_ = next;
+}
+
 void PictureBox::resizeBacking() {
-  const QSize want = canvas_ ? canvas_->size() : QSize();
+  if (!drawn_) {
+    // Nothing of the box's own: made again from the picture when needed.
+    image_ = QImage();
+    sharePicture();
+    if (canvas_) canvas_->update();
+    return;
+  }
+  const QSize want = canvasSize();
   if (want == image_.size() && !image_.isNull()) return;
-  QImage next(std::max(1, want.width()), std::max(1, want.height()), QImage::Format_RGB32);
+  QImage next = detail::newPixels(want.width(), want.height(), QImage::Format_RGB32);
   next.fill(toQColor(BackColor()));
   if (!image_.isNull()) {
     QPainter p(&next);
     p.drawImage(QPoint(0, 0), image_);
-  } else if (!picture_.isEmpty()) {
-    QPainter p(&next);
-    p.drawImage(QRect(QPoint(0, 0), picture_.fullPixelSize()), picture_.image());
   }
   image_ = next;
   if (canvas_) canvas_->update();
 }
 
 void PictureBox::repaintBacking() {
-  if (image_.isNull()) resizeBacking();
-  image_.fill(toQColor(BackColor()));
-  if (!picture_.isEmpty()) {
-    QPainter p(&image_);
-    p.drawImage(QRect(QPoint(0, 0), picture_.fullPixelSize()), picture_.image());
-  }
+  drawn_ = false;
+  image_ = QImage();
+  sharePicture();
   changed();
 }
 
-QImage& PictureBox::drawing() {
-  if (image_.isNull()) resizeBacking();
-  changed();
+const QImage& PictureBox::backing() const {
+  ensureBacking();
   return image_;
+}
+
+QImage& PictureBox::drawOn() {
+  ensureBacking();
+  drawn_ = true;
+  return image_;
+}
+
+QImage& PictureBox::drawing() {
+  QImage& img = drawOn();
+  img.detach();  // the caller writes into the pixels
+  changed();
+  return img;
 }
 
 void PictureBox::changed() {
@@ -104,7 +150,11 @@ void PictureBox::setPicture(const ui::Picture& p) {
   repaintBacking();
 }
 
-ui::Picture PictureBox::Image() const { return ui::Picture(image_.copy(), ui::Picture::Format::Bmp); }
+// Shares the pixels: drawing on the box afterwards leaves the picture as it was.
+ui::Picture PictureBox::Image() const {
+  ensureBacking();
+  return ui::Picture(image_, ui::Picture::Format::Bmp);
+}
 
 void PictureBox::setAutoSize(bool b) {
   autoSize_ = b;
@@ -161,7 +211,7 @@ Qt::PenStyle penStyle(int drawStyle) {
 }  // namespace
 
 void PictureBox::PSet(float x, float y, std::optional<Color> color) {
-  if (image_.isNull()) resizeBacking();
+  QImage& image_ = drawOn();
   const QPointF p = toPx(x, y);
   const int px = int(std::floor(p.x())), py = int(std::floor(p.y()));
   const QColor c = colorArg(color, ForeColor());
@@ -178,6 +228,7 @@ void PictureBox::PSet(float x, float y, std::optional<Color> color) {
 }
 
 int32_t PictureBox::Point(float x, float y) const {
+  ensureBacking();
   const QPointF p = toPx(x, y);
   const int px = int(std::floor(p.x())), py = int(std::floor(p.y()));
   if (!image_.valid(px, py)) return -1;
@@ -185,7 +236,7 @@ int32_t PictureBox::Point(float x, float y) const {
 }
 
 void PictureBox::Line(float x1, float y1, float x2, float y2, std::optional<Color> color, LineKind kind) {
-  if (image_.isNull()) resizeBacking();
+  QImage& image_ = drawOn();
   const QColor c = colorArg(color, ForeColor());
   QPainter p(&image_);
   setMode(p, drawMode_);
@@ -212,7 +263,6 @@ void PictureBox::PaintPicture(const ui::Picture& pic, float x1, float y1, std::o
                               std::optional<float> h1, std::optional<float> x2, std::optional<float> y2,
                               std::optional<float> w2, std::optional<float> h2) {
   if (pic.isEmpty()) throw rt::RuntimeError(380, QStringLiteral("属性值无效"));
-  if (image_.isNull()) resizeBacking();
   const QImage& src = pic.image();
   const QSize full = pic.fullPixelSize().isValid() ? pic.fullPixelSize() : src.size();
   // The picture's own size in this box's units.
@@ -236,23 +286,33 @@ void PictureBox::PaintPicture(const ui::Picture& pic, float x1, float y1, std::o
   }
   const QRect srcRect(int(std::lround(srcX)), int(std::lround(srcY)), int(std::lround(srcW)), int(std::lround(srcH)));
   if (srcRect.width() <= 0 || srcRect.height() <= 0 || dw == 0 || dh == 0) return;
-  QImage part = src.copy(srcRect);
-  if (flipH || flipV) part = part.mirrored(flipH, flipV);
+  // A part inside the picture is drawn straight from it; a mirrored one, or
+  // one reaching beyond the picture (black there), goes through a copy.
+  const bool direct = !flipH && !flipV && src.rect().contains(srcRect);
+  QImage part;
+  if (!direct) {
+    part = src.copy(srcRect);
+    if (flipH || flipV) part = part.mirrored(flipH, flipV);
+  }
   const QPointF a = toPx(x1, y1);
   QRectF dest(a.x(), a.y(), dw, dh);
   dest = dest.normalized();
+  QImage& image_ = drawOn();
   QPainter p(&image_);
   setMode(p, drawMode_);
-  const bool scaled = std::lround(dest.width()) != part.width() || std::lround(dest.height()) != part.height();
+  const bool scaled = std::lround(dest.width()) != srcRect.width() || std::lround(dest.height()) != srcRect.height();
   p.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
-  p.drawImage(QRect(int(std::lround(dest.x())), int(std::lround(dest.y())), int(std::lround(dest.width())),
-                    int(std::lround(dest.height()))),
-              part);
+  const QRect target(int(std::lround(dest.x())), int(std::lround(dest.y())), int(std::lround(dest.width())),
+                     int(std::lround(dest.height())));
+  if (direct)
+    p.drawImage(target, src, srcRect);
+  else
+    p.drawImage(target, part);
   changed();
 }
 
 void PictureBox::Print(const QString& text) {
-  if (image_.isNull()) resizeBacking();
+  QImage& image_ = drawOn();
   QPainter p(&image_);
   p.setFont(toQFont(Font()));
   p.setPen(toQColor(ForeColor()));

@@ -1,4 +1,9 @@
 // Picture boxes: a container with a picture and a drawing that is kept.
+//
+// Until something is drawn, the kept drawing is only the background and the
+// picture: it is not held as pixels of its own (a picture that fills the box
+// exactly is shared, copy-on-write), so a box showing a large picture costs
+// the picture's pixels once.
 #pragma once
 
 #include <QImage>
@@ -83,7 +88,7 @@ class PictureBox : public Control, public Container {
 
   // Direct access to the kept drawing (pixels, the inside of the box), for
   // work over whole pixel buffers; call Refresh() after changing it.
-  const QImage& backing() const { return image_; }
+  const QImage& backing() const;
   QImage& drawing();
 
   // Container
@@ -104,12 +109,19 @@ class PictureBox : public Control, public Container {
   friend class PictureCanvas;
   void resizeBacking();
   void repaintBacking();
+  // The kept drawing as pixels, made from the background and the picture
+  // when nothing has been drawn.
+  void ensureBacking() const;
+  void sharePicture() const;
+  QImage& drawOn();  // the pixels to draw on; marks the drawing as the box's own
+  QSize canvasSize() const;
   void changed();
   QPointF toPx(float x, float y) const;
   int border() const { return borderStyle_ == 1 ? 2 : 0; }
   QWidget* canvas_ = nullptr;
   ui::Picture picture_;
-  QImage image_;
+  mutable QImage image_;  // null: the background and the picture, not made yet
+  bool drawn_ = false;    // drawn on since the last Cls, picture or background
   bool autoRedraw_ = false;
   bool autoSize_ = false;
   int borderStyle_ = 1;
