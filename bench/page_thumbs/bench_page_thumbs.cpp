@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -53,8 +54,7 @@ constexpr int kDistinct = 12;
 
 // A photo-like picture: shapes of many sizes over a gradient, and noise in
 // every pixel of every channel.
-QByteArray photoJpeg(int seed) {
-  const int W = 4000, H = 3000;
+QByteArray photoJpeg(int seed, int W = 4000, int H = 3000) {
   QImage img(W, H, QImage::Format_RGB32);
   QPainter p(&img);
   QLinearGradient g(0, 0, W, H);
@@ -69,9 +69,10 @@ QByteArray photoJpeg(int seed) {
     s ^= s << 5;
     return s;
   };
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 3000 * (W / 4000) * (H / 3000); ++i) {
     p.setBrush(QColor::fromHsv(int(rnd() % 360), int(60 + rnd() % 160), int(40 + rnd() % 200)));
-    p.drawEllipse(QPoint(int(rnd() % W), int(rnd() % H)), int(4 + rnd() % 120), int(4 + rnd() % 90));
+    p.drawEllipse(QPoint(int(rnd() % uint32_t(W)), int(rnd() % uint32_t(H))), int(4 + rnd() % 120),
+                  int(4 + rnd() % 90));
   }
   p.end();
   constexpr int kAmp = 30;
@@ -237,6 +238,84 @@ void BM_PageWindow(benchmark::State& state) {
   ui::flushUnloadedForms();
 }
 BENCHMARK(BM_PageWindow)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Peak resident memory while the window pages an album of 48-megapixel
+// photo-like pictures 36 to a page, every page a first view (the peak is
+// measured from the start of the paging: the pictures' making is not in it).
+int64_t residentKb(const char* field) {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith(field)) return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
+void BM_PageMemory48(benchmark::State& state) {
+  World& w = world();
+  constexpr int kRows = 72;
+  static bool made = false;
+  if (!made) {
+    w.db.Execute(qvdata::albumCreateStatement("tc02"));
+    w.db.Execute(QStringLiteral("INSERT INTO tcbm ([序号],[表名],[标题]) VALUES (3,'tc02','四千八百万像素')"));
+    dao::Recordset rs = w.db.OpenRecordset("tc02");
+    qlonglong size = 0;
+    for (int k = 0; k < 3; ++k) {
+      const QByteArray pic = photoJpeg(100 + k, 8000, 6000);
+      size = pic.size();
+      for (int i = k; i < kRows; i += 3) {
+        rs.AddNew();
+        rs("序号") = rt::Variant(int32_t(i + 1));
+        rs("规格") = rt::Variant(QStringLiteral("8000 * 6000"));
+        rs("大小") = rt::Variant(float(pic.size() / 1000.0));
+        rs("图片").AppendChunk(pic);
+        rs.Update();
+      }
+    }
+    std::fprintf(stderr, "album tc02: %d pictures of 8000 x 6000 (about %lld bytes each)\n", kRows, size);
+    made = true;
+  }
+  osx::setProgramFolder(w.dir.path());
+  {
+    dao::Recordset sz = w.db.OpenRecordset("tcsz");
+    sz.MoveFirst();
+    sz.Edit();
+    sz("当前像册") = rt::Variant(QStringLiteral("02"));
+    sz.Update();
+  }
+  ui::setExitHook([](ui::ExitReason) {});
+  registerViewerForms();
+  viewer::PageLoader& loader = viewer::pageLoader();
+  loader.setFirstViews(true);
+  loader.forget();
+  // the peak from here on
+  if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly)) clear.write("5");
+  const int64_t before = residentKb("VmRSS:");
+  frmTp& f = ui::form<frmTp>();
+  f.Show();
+  f.txtLs.setText(QStringLiteral("6列"));
+  for (auto _ : state) {
+    for (const char* key : {"ty", "xy", "sy", "xy"}) {
+      loader.forget();
+      f.tlb1.clickButton(key);
+    }
+    loader.waitIdle();
+  }
+  state.counters["rss_before_mb"] = double(before) / 1024.0;
+  state.counters["peak_rss_mb"] = double(residentKb("VmHWM:")) / 1024.0;
+  if (f.imgXs.Count() != kPage || f.imgXs[0].Picture().isEmpty()) state.SkipWithError("page not drawn");
+  loader.setFirstViews(false);
+  loader.forget();
+  ui::Unload(f);
+  ui::flushUnloadedForms();
+  {  // the 12-megapixel album is current again
+    dao::Recordset sz = w.db.OpenRecordset("tcsz");
+    sz.MoveFirst();
+    sz.Edit();
+    sz("当前像册") = rt::Variant(QStringLiteral("01"));
+    sz.Update();
+  }
+}
+BENCHMARK(BM_PageMemory48)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // Opening an album of 10,000 rows: the time does not depend on the pictures' size.
 void BM_OpenAlbum(benchmark::State& state) {
