@@ -10,7 +10,6 @@
 #include "viewer/tppages.h"
 #include "viewer/tpthumbs.h"
 
-
 using ui::ResumeNext;
 
 namespace {
@@ -22,9 +21,9 @@ QString fieldText(const dao::Recordset& rs, const QString& name) {
 }
 
 // Where the current row's picture is, for a worker: the row's key, or (for
-// rows without one) the picture read here.
+// rows without one, when `readHere`) the picture read here.
 viewer::CellSource cellSource(const dao::Recordset& rs, const QString& table, const viewer::GridGeometry& g,
-                              int32_t pw, int32_t ph, bool actual) {
+                              int32_t pw, int32_t ph, bool actual, bool readHere = true) {
   viewer::CellSource cell;
   cell.table = table;
   cell.field = qvdata::album::kPicture;
@@ -35,16 +34,14 @@ viewer::CellSource cellSource(const dao::Recordset& rs, const QString& table, co
   if (!table.isEmpty()) keyed = ResumeNext([&] { cell.rowId = rs.RowId(); });
   if (!keyed) {
     cell.rowId = -1;
-    cell.bytes = viewer::readField(rs, qvdata::album::kPicture);
+    if (readHere) cell.bytes = viewer::readField(rs, qvdata::album::kPicture);
   }
   return cell;
 }
 
-}  // namespace
-
 // The page after the one just drawn, into the loader's memory while the user
 // looks at this one. The album recordset stays where the drawing left it.
-static void prefetchNextPage(frmTp& f, const QString& table, const viewer::GridGeometry& g, bool actual) {
+void prefetchNextPage(frmTp& f, const QString& table, const viewer::GridGeometry& g, bool actual) {
   QString file;
   if (table.isEmpty() || !ResumeNext([&] { file = mekTp::sjk.Name(); })) return;
   std::vector<viewer::CellSource> cells;
@@ -56,11 +53,13 @@ static void prefetchNextPage(frmTp& f, const QString& table, const viewer::GridG
       auto px = viewer::parsePixels(fieldText(next, qvdata::album::kPixels));
       if (!px) continue;  // placed by its header: read when drawn
       cells.push_back(cellSource(next, table, g, viewer::roundEven(px->w * 15.0),
-                                 viewer::roundEven(px->h * 15.0), actual));
+                                 viewer::roundEven(px->h * 15.0), actual, false));
     }
   });
   if (!cells.empty()) viewer::pageLoader().prefetch(file, &f, std::move(cells));
 }
+
+}  // namespace
 
 bool frmTp::singleViewOpen() {
   bool open = false;
