@@ -24,17 +24,18 @@ CellPicture PageLoader::Page::take(size_t i) {
 
 struct PageLoader::Impl : CellHooks {
   struct Task {
-    std::shared_ptr<Page> page;  // null: a prefetch
+    std::shared_ptr<Page> page;  // null: a prefetch, or a thumbnail to store
     size_t index = 0;
     CellSource cell;
     uint64_t session = 0;
     QString path;
+    QByteArray tag, jpeg;  // a thumbnail to store
   };
 
   // the queue
   std::mutex m;
   std::condition_variable work, idle;
-  std::deque<Task> urgent, background;
+  std::deque<Task> urgent, stores, background;
   int busy = 0;
   bool stop = false;
   std::vector<std::thread> threads;
@@ -133,9 +134,10 @@ struct PageLoader::Impl : CellHooks {
       Task t;
       {
         std::unique_lock lock(m);
-        work.wait(lock, [&] { return stop || !urgent.empty() || !background.empty(); });
+        work.wait(lock, [&] { return stop || !urgent.empty() || !stores.empty() || !background.empty(); });
         if (stop) return;
-        std::deque<Task>& q = urgent.empty() ? background : urgent;
+        // the page first, then thumbnails made on the way, then the next page
+        std::deque<Task>& q = !urgent.empty() ? urgent : !stores.empty() ? stores : background;
         t = std::move(q.front());
         q.pop_front();
         ++busy;
@@ -148,21 +150,48 @@ struct PageLoader::Impl : CellHooks {
         }
         readerSession = t.session;
       }
-      finish(t, compute(reader.get(), t));
+      if (!t.jpeg.isEmpty()) CellHooks::store(reader.get(), t.cell, t.tag, t.jpeg);
+      else finish(t, compute(reader.get(), t));
       {
         std::lock_guard lock(m);
         --busy;
-        if (busy == 0 && urgent.empty() && background.empty()) idle.notify_all();
+        if (quiet()) idle.notify_all();
       }
     }
   }
 
-  CellPicture compute(dao::PictureReader* reader, const Task& t) {
-    try {
-      return loadCell(reader, t.cell, t.path, *this);
-    } catch (...) {
-      return CellPicture();
+  bool quiet() const { return busy == 0 && urgent.empty() && stores.empty() && background.empty(); }
+
+  // Thumbnails are stored after the page's cells: storing writes to the
+  // file, and the window waits for the page, not for them.
+  void store(dao::PictureReader*, const CellSource& cell, const QByteArray& tag, const QByteArray& jpeg) override {
+    {
+      std::lock_guard lock(m);
+      if (stop) return;
+      Task t;
+      t.cell = cell;
+      t.cell.bytes = QByteArray();
+      t.session = current ? current->session : session;
+      t.path = current ? current->path : path;
+      t.tag = tag;
+      t.jpeg = jpeg;
+      stores.push_back(std::move(t));
     }
+    work.notify_one();
+  }
+
+  // the task a worker (or the caller, at the program's end) is computing
+  static thread_local const Task* current;
+
+  CellPicture compute(dao::PictureReader* reader, const Task& t) {
+    current = &t;
+    CellPicture r;
+    try {
+      r = loadCell(reader, t.cell, t.path, *this);
+    } catch (...) {
+    }
+    current = nullptr;
+    return r;
   }
 
   static void finish(Task& t, CellPicture r) {
@@ -180,6 +209,7 @@ struct PageLoader::Impl : CellHooks {
       std::lock_guard lock(m);
       stop = true;
       left.swap(urgent);
+      stores.clear();
       background.clear();
     }
     work.notify_all();
@@ -189,6 +219,8 @@ struct PageLoader::Impl : CellHooks {
     idle.notify_all();
   }
 };
+
+thread_local const PageLoader::Impl::Task* PageLoader::Impl::current = nullptr;
 
 PageLoader::PageLoader() : d_(std::make_unique<Impl>()) {}
 PageLoader::~PageLoader() = default;
@@ -237,9 +269,7 @@ void PageLoader::prefetch(const QString& dbPath, const void* owner, std::vector<
 
 void PageLoader::waitIdle() {
   std::unique_lock lock(d_->m);
-  d_->idle.wait(lock, [&] {
-    return d_->stop || (d_->busy == 0 && d_->urgent.empty() && d_->background.empty());
-  });
+  d_->idle.wait(lock, [&] { return d_->stop || d_->quiet(); });
 }
 
 void PageLoader::forget() { d_->forget(); }

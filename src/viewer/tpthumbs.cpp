@@ -127,6 +127,14 @@ struct ReadGuard {
 
 }  // namespace
 
+void CellHooks::store(dao::PictureReader* reader, const CellSource& cell, const QByteArray& tag,
+                      const QByteArray& jpeg) {
+  try {
+    if (reader) reader->StoreThumbnail(cell.table, cell.field, cell.rowId, tag, jpeg);
+  } catch (...) {
+  }
+}
+
 CellPicture loadCell(dao::PictureReader* reader, const CellSource& cell, const QString& keyPrefix,
                      CellHooks& hooks) {
   CellPicture out;
@@ -190,12 +198,7 @@ CellPicture loadCell(dao::PictureReader* reader, const CellSource& cell, const Q
     out.picture = decodeNoLargerThan(b.bytes, makeThumb ? thumb : shown);
     if (makeThumb && !out.picture.isEmpty()) {
       const QByteArray jpeg = ui::MakeThumbnail(out.picture);
-      if (!jpeg.isEmpty()) {
-        try {
-          reader->StoreThumbnail(cell.table, cell.field, cell.rowId, b.tag, jpeg);
-        } catch (...) {
-        }
-      }
+      if (!jpeg.isEmpty()) hooks.store(reader, cell, b.tag, jpeg);
     }
   }
   b.bytes = QByteArray();

@@ -82,7 +82,8 @@ struct CellPicture {
 
 // What a worker does for one cell with its own reader. `beforeRead` is
 // called with the picture's length before the whole picture is read (it may
-// wait there to bound the bytes in flight) and `afterRead` once it is done.
+// wait there to bound the bytes in flight) and `afterRead` once it is done;
+// `store` gets a thumbnail made on the way.
 struct CellHooks {
   virtual ~CellHooks() = default;
   bool ignoreStored = false;  // act as if no thumbnail were stored (a first view, for measuring)
@@ -90,6 +91,10 @@ struct CellHooks {
   virtual void remember(const QString& key, const CellPicture& p) = 0;
   virtual void beforeRead(int64_t size) = 0;
   virtual void afterRead(int64_t size) = 0;
+  // A thumbnail made for the picture of tag `tag`, to be stored (the default
+  // stores it at once with the same reader).
+  virtual void store(dao::PictureReader* reader, const CellSource& cell, const QByteArray& tag,
+                     const QByteArray& jpeg);
 };
 CellPicture loadCell(dao::PictureReader* reader, const CellSource& cell, const QString& keyPrefix,
                      CellHooks& hooks);
