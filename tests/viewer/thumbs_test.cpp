@@ -129,7 +129,8 @@ TEST_F(ThumbsTest, NextPageIsPreparedAndPagingBackReadsNoPicture) {
 }
 
 // A picture replaced by a plain UPDATE from another connection shows at the
-// next drawing of its page, although that page was remembered.
+// next drawing of its page, although that page was remembered; a row deleted
+// from another connection leaves its cell empty.
 TEST_F(ThumbsTest, APictureChangedByAnotherConnectionShowsOnTheNextDrawing) {
   makeAlbum(8, 320, 240);
   QColor was = kColours[1];
@@ -144,6 +145,13 @@ TEST_F(ThumbsTest, APictureChangedByAnotherConnectionShowsOnTheNextDrawing) {
     EXPECT_TRUE(near(middle(f.imgXs[1].Picture()), now));
     was = now;
     EXPECT_TRUE(near(middle(f.imgXs[0].Picture()), kColours[0]));
+    if (cols.startsWith('6')) {
+      db().Execute(QStringLiteral("DELETE FROM tc01 WHERE [序号] = 3"));
+      f.tlb1.clickButton("ty");
+      viewer::pageLoader().waitIdle();
+      EXPECT_TRUE(f.imgXs[2].Picture().isEmpty());
+      EXPECT_TRUE(near(middle(f.imgXs[3].Picture()), kColours[3]));
+    }
     ui::Unload(f);
     ui::flushUnloadedForms();
   }
