@@ -1,11 +1,21 @@
-// A page of 36 thumbnails from an album of 12-megapixel JPEGs.
+// A page of 36 thumbnails from an album of photo-like 12-megapixel JPEGs
+// (fine detail and noise everywhere, quality 90, about 4 MB each).
 //
-//   BM_PagePlain      the plain way: each picture read, decoded in full and
-//                     scaled to its cell, one after another
-//   BM_PageScaled     the pictures decoded at the size shown, on several cores
-//   BM_PageWindow     the main window drawing the page (6 columns)
-//   BM_OpenAlbum/n    opening an album of 10,000 rows whose pictures are n KB:
-//                     no picture bytes are read, so the time does not grow with n
+//   BM_PagePlain        the naive way: each picture read, decoded in full and
+//                       scaled to its cell, one after another
+//   BM_PageScaled/n     the pictures read here and decoded at the size shown
+//                       on n threads, a few at a time
+//   BM_PageWindow/m     the main window's page routine (xstp), 6 columns:
+//     0 first_view      no stored thumbnail trusted, nothing remembered: every
+//                       picture read and decoded on the workers, its thumbnail
+//                       made and stored
+//     1 stored          nothing remembered: the stored thumbnails (where the
+//                       data layer keeps none, the same work as first_view;
+//                       the counters tell which)
+//     2 again           the page just seen, from memory
+//   BM_OpenAlbum/n      opening an album of 10,000 rows whose pictures are n KB:
+//                       no picture bytes are read, so the time does not grow with n
+// At the end: the window's figures as ratios to BM_PagePlain of this run.
 //
 // Run: bench_page_thumbs [--benchmark_filter=...]
 #include "data/tables.h"
@@ -16,44 +26,76 @@
 #include "builder.h"
 #include "viewer/frmtp.h"
 #include "viewer/mektp.h"
+#include "viewer/tppages.h"
 #include "viewer/tprules.h"
 #include "viewer/tpthumbs.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
 constexpr int kPage = 36;
-constexpr int kDistinct = 6;
+constexpr int kDistinct = 12;
 
-QByteArray bigJpeg(int seed) {
-  QImage img(4000, 3000, QImage::Format_RGB32);
+// A photo-like picture: shapes of many sizes over a gradient, and noise in
+// every pixel of every channel.
+QByteArray photoJpeg(int seed, int W = 4000, int H = 3000) {
+  QImage img(W, H, QImage::Format_RGB32);
   QPainter p(&img);
-  QLinearGradient g(0, 0, 4000, 3000);
-  g.setColorAt(0, QColor::fromHsv((seed * 50) % 360, 160, 230));
-  g.setColorAt(1, QColor::fromHsv((seed * 50 + 120) % 360, 200, 90));
+  QLinearGradient g(0, 0, W, H);
+  g.setColorAt(0, QColor::fromHsv((seed * 50) % 360, 120, 220));
+  g.setColorAt(1, QColor::fromHsv((seed * 50 + 120) % 360, 160, 80));
   p.fillRect(img.rect(), g);
-  for (int i = 0; i < 400; ++i) {  // some detail, so the file is not trivially small
-    p.setBrush(QColor::fromHsv((i * 37 + seed * 11) % 360, 180, 200));
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QPoint((i * 977 + seed * 131) % 4000, (i * 613 + seed * 71) % 3000), 30 + i % 90, 20 + i % 70);
+  p.setPen(Qt::NoPen);
+  uint32_t s = 2463534242u + uint32_t(seed) * 7919u;
+  auto rnd = [&] {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return s;
+  };
+  for (int i = 0; i < 3000 * (W / 4000) * (H / 3000); ++i) {
+    p.setBrush(QColor::fromHsv(int(rnd() % 360), int(60 + rnd() % 160), int(40 + rnd() % 200)));
+    p.drawEllipse(QPoint(int(rnd() % uint32_t(W)), int(rnd() % uint32_t(H))), int(4 + rnd() % 120),
+                  int(4 + rnd() % 90));
   }
   p.end();
+  constexpr int kAmp = 30;
+  for (int y = 0; y < H; ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < W; ++x) {
+      const uint32_t r = rnd();
+      auto add = [&](int c, int sh) { return std::clamp(c + int((r >> sh) & 0xff) * kAmp / 256 - kAmp / 2, 0, 255); };
+      const QRgb q = line[x];
+      line[x] = qRgb(add(qRed(q), 0), add(qGreen(q), 8), add(qBlue(q), 16));
+    }
+  }
   QByteArray out;
   QBuffer buf(&out);
   buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "JPG", 80);
+  img.save(&buf, "JPG", 90);
   return out;
+}
+
+// Mean seconds per iteration of the finished benchmarks, for the ratios.
+std::map<std::string, double>& means() {
+  static std::map<std::string, double> m;
+  return m;
 }
 
 struct World {
@@ -72,7 +114,11 @@ struct World {
     db.Execute(qvdata::albumCreateStatement("tc01"));
     db.Execute(QStringLiteral("INSERT INTO tcbm ([序号],[表名],[标题]) VALUES (2,'tc01','大图')"));
     std::vector<QByteArray> pics;
-    for (int i = 0; i < kDistinct; ++i) pics.push_back(bigJpeg(i));
+    qlonglong total = 0;
+    for (int i = 0; i < kDistinct; ++i) {
+      pics.push_back(photoJpeg(i));
+      total += pics.back().size();
+    }
     dao::Recordset rs = db.OpenRecordset("tc01");
     for (int i = 0; i < kPage; ++i) {
       rs.AddNew();
@@ -86,8 +132,10 @@ struct World {
     const auto g = viewer::gridGeometry(kPage, 9840);
     const auto c = viewer::cellPlacement(g, 0, 4000 * 15, 3000 * 15, false);
     cellPx = QSize(ui::twipsToPixels(c.picture.width), ui::twipsToPixels(c.picture.height));
-    std::fprintf(stderr, "album: %d pictures of 4000 x 3000 (%lld bytes each on average), cells %d x %d px\n",
-                 kPage, qlonglong(pics[0].size()), cellPx.width(), cellPx.height());
+    std::fprintf(stderr,
+                 "album: %d photo-like pictures of 4000 x 3000 (%lld bytes each on average), cells %d x %d px, "
+                 "%d worker threads\n",
+                 kPage, total / kDistinct, cellPx.width(), cellPx.height(), viewer::decodeThreads());
   }
 };
 
@@ -96,9 +144,15 @@ World& world() {
   return w;
 }
 
+double since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void BM_PagePlain(benchmark::State& state) {
   World& w = world();
+  double seconds = 0;
   for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
     dao::Recordset rs = w.db.OpenRecordset("SELECT * FROM tc01 ORDER BY [序号]");
     int n = 0;
     while (!rs.EOF()) {
@@ -107,10 +161,12 @@ void BM_PagePlain(benchmark::State& state) {
       ++n;
       rs.MoveNext();
     }
+    seconds += since(t0);
     if (n != kPage) state.SkipWithError("wrong row count");
   }
+  if (state.iterations() > 0) means()["plain"] = seconds / double(state.iterations());
 }
-BENCHMARK(BM_PagePlain)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PagePlain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_PageScaled(benchmark::State& state) {
   World& w = world();
@@ -132,8 +188,12 @@ void BM_PageScaled(benchmark::State& state) {
 }
 BENCHMARK(BM_PageScaled)->Arg(1)->Arg(viewer::decodeThreads())->Unit(benchmark::kMillisecond)->UseRealTime();
 
+const char* const kWindowCases[] = {"first_view", "stored", "again"};
+
 void BM_PageWindow(benchmark::State& state) {
   World& w = world();
+  const int mode = static_cast<int>(state.range(0));
+  state.SetLabel(kWindowCases[mode]);
   osx::setProgramFolder(w.dir.path());
   {
     dao::Recordset sz = w.db.OpenRecordset("tcsz");
@@ -144,18 +204,118 @@ void BM_PageWindow(benchmark::State& state) {
   }
   ui::setExitHook([](ui::ExitReason) {});
   registerViewerForms();
+  viewer::PageLoader& loader = viewer::pageLoader();
+  loader.setFirstViews(mode == 0);
+  frmTp& f = ui::form<frmTp>();
+  f.Show();
+  f.txtLs.setText(QStringLiteral("6列"));
+  f.txtYh.setText(QStringLiteral("1"));
+  f.xstp();  // once: the stored case finds thumbnails, the again case a remembered page
+  loader.waitIdle();
+  const int64_t read0 = viewer::PageLoader::picturesRead();
+  const int64_t thumbs0 = viewer::PageLoader::thumbnailsUsed();
+  double seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    loader.waitIdle();
+    if (mode != 2) loader.forget();
+    f.txtYh.setText(QStringLiteral("1"));
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    f.xstp();
+    seconds += since(t0);
+  }
+  loader.waitIdle();
+  const double n = double(std::max<int64_t>(1, state.iterations()));
+  state.counters["pictures_read"] = double(viewer::PageLoader::picturesRead() - read0) / n;
+  state.counters["thumbnails_used"] = double(viewer::PageLoader::thumbnailsUsed() - thumbs0) / n;
+  if (f.imgXs.Count() != kPage || f.imgXs[kPage - 1].Picture().isEmpty()) state.SkipWithError("page not drawn");
+  if (state.iterations() > 0) means()[kWindowCases[mode]] = seconds / n;
+  std::fprintf(stderr, "window cells %d x %d px\n", ui::twipsToPixels(f.imgXs[0].Width()),
+               ui::twipsToPixels(f.imgXs[0].Height()));
+  loader.setFirstViews(false);
+  ui::Unload(f);
+  ui::flushUnloadedForms();
+}
+BENCHMARK(BM_PageWindow)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Peak resident memory while the window pages an album of 48-megapixel
+// photo-like pictures 36 to a page, every page a first view (the peak is
+// measured from the start of the paging: the pictures' making is not in it).
+int64_t residentKb(const char* field) {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith(field)) return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
+void BM_PageMemory48(benchmark::State& state) {
+  World& w = world();
+  constexpr int kRows = 72;
+  static bool made = false;
+  if (!made) {
+    w.db.Execute(qvdata::albumCreateStatement("tc02"));
+    w.db.Execute(QStringLiteral("INSERT INTO tcbm ([序号],[表名],[标题]) VALUES (3,'tc02','四千八百万像素')"));
+    dao::Recordset rs = w.db.OpenRecordset("tc02");
+    qlonglong size = 0;
+    for (int k = 0; k < 3; ++k) {
+      const QByteArray pic = photoJpeg(100 + k, 8000, 6000);
+      size = pic.size();
+      for (int i = k; i < kRows; i += 3) {
+        rs.AddNew();
+        rs("序号") = rt::Variant(int32_t(i + 1));
+        rs("规格") = rt::Variant(QStringLiteral("8000 * 6000"));
+        rs("大小") = rt::Variant(float(pic.size() / 1000.0));
+        rs("图片").AppendChunk(pic);
+        rs.Update();
+      }
+    }
+    std::fprintf(stderr, "album tc02: %d pictures of 8000 x 6000 (about %lld bytes each)\n", kRows, size);
+    made = true;
+  }
+  osx::setProgramFolder(w.dir.path());
+  {
+    dao::Recordset sz = w.db.OpenRecordset("tcsz");
+    sz.MoveFirst();
+    sz.Edit();
+    sz("当前像册") = rt::Variant(QStringLiteral("02"));
+    sz.Update();
+  }
+  ui::setExitHook([](ui::ExitReason) {});
+  registerViewerForms();
+  viewer::PageLoader& loader = viewer::pageLoader();
+  loader.setFirstViews(true);
+  loader.forget();
+  // the peak from here on
+  if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly)) clear.write("5");
+  const int64_t before = residentKb("VmRSS:");
   frmTp& f = ui::form<frmTp>();
   f.Show();
   f.txtLs.setText(QStringLiteral("6列"));
   for (auto _ : state) {
-    f.txtYh.setText(QStringLiteral("1"));
-    f.xstp();
+    for (const char* key : {"ty", "xy", "sy", "xy"}) {
+      loader.forget();
+      f.tlb1.clickButton(key);
+    }
+    loader.waitIdle();
   }
-  if (f.imgXs.Count() != kPage || f.imgXs[kPage - 1].Picture().isEmpty()) state.SkipWithError("page not drawn");
+  state.counters["rss_before_mb"] = double(before) / 1024.0;
+  state.counters["peak_rss_mb"] = double(residentKb("VmHWM:")) / 1024.0;
+  if (f.imgXs.Count() != kPage || f.imgXs[0].Picture().isEmpty()) state.SkipWithError("page not drawn");
+  loader.setFirstViews(false);
+  loader.forget();
   ui::Unload(f);
   ui::flushUnloadedForms();
+  {  // the 12-megapixel album is current again
+    dao::Recordset sz = w.db.OpenRecordset("tcsz");
+    sz.MoveFirst();
+    sz.Edit();
+    sz("当前像册") = rt::Variant(QStringLiteral("01"));
+    sz.Update();
+  }
 }
-BENCHMARK(BM_PageWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PageMemory48)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // Opening an album of 10,000 rows: the time does not depend on the pictures' size.
 void BM_OpenAlbum(benchmark::State& state) {
@@ -196,5 +356,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // the window's page routine against the naive full decode, in this run
+  const auto& m = means();
+  if (auto plain = m.find("plain"); plain != m.end()) {
+    for (const char* c : kWindowCases)
+      if (auto it = m.find(c); it != m.end() && it->second > 0)
+        std::printf("naive full decode / window page (%s): %.1f times (%.1f ms against %.1f ms)\n", c,
+                    plain->second / it->second, it->second * 1e3, plain->second * 1e3);
+  }
   return 0;
 }

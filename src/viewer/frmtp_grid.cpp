@@ -7,28 +7,56 @@
 #include "platform/ui/errors.h"
 #include "viewer/mektp.h"
 #include "viewer/tprules.h"
+#include "viewer/tppages.h"
 #include "viewer/tpthumbs.h"
-
-#include <QBuffer>
-#include <QImageReader>
 
 using ui::ResumeNext;
 
 namespace {
 
-// The pixel size of a picture from its header, without decoding it.
-QSize headerSize(const QByteArray& bytes) {
-  QBuffer buf;
-  buf.setData(bytes);
-  if (!buf.open(QIODevice::ReadOnly)) return QSize();
-  QImageReader reader(&buf);
-  return reader.size();
-}
-
 QString fieldText(const dao::Recordset& rs, const QString& name) {
   QString t;
   ResumeNext([&] { t = rs(name).Value().toString(); });
   return t;
+}
+
+// Where the current row's picture is, for a worker: the row's key, or (for
+// rows without one, when `readHere`) the picture read here.
+viewer::CellSource cellSource(const dao::Recordset& rs, const QString& table, const viewer::GridGeometry& g,
+                              int32_t pw, int32_t ph, bool actual, bool readHere = true) {
+  viewer::CellSource cell;
+  cell.table = table;
+  cell.field = qvdata::album::kPicture;
+  cell.grid = g;
+  cell.actual = actual;
+  if (pw > 0 && ph > 0) cell.shown = viewer::shownPixels(g, pw, ph, actual);
+  bool keyed = false;
+  if (!table.isEmpty()) keyed = ResumeNext([&] { cell.rowId = rs.RowId(); });
+  if (!keyed) {
+    cell.rowId = -1;
+    if (readHere) cell.bytes = viewer::readField(rs, qvdata::album::kPicture);
+  }
+  return cell;
+}
+
+// The page after the one just drawn, into the loader's memory while the user
+// looks at this one. The album recordset stays where the drawing left it.
+void prefetchNextPage(frmTp& f, const QString& table, const viewer::GridGeometry& g, bool actual) {
+  QString file;
+  if (table.isEmpty() || !ResumeNext([&] { file = mekTp::sjk.Name(); })) return;
+  std::vector<viewer::CellSource> cells;
+  ResumeNext([&] {
+    if (!f.tcjl || f.tcjl.EOF()) return;
+    dao::Recordset next = f.tcjl.Clone();
+    next.SetBookmark(f.tcjl.Bookmark());
+    for (int i = 0; i < f.myzs && !next.EOF(); ++i, next.MoveNext()) {
+      auto px = viewer::parsePixels(fieldText(next, qvdata::album::kPixels));
+      if (!px) continue;  // placed by its header: read when drawn
+      cells.push_back(cellSource(next, table, g, viewer::roundEven(px->w * 15.0),
+                                 viewer::roundEven(px->h * 15.0), actual, false));
+    }
+  });
+  if (!cells.empty()) viewer::pageLoader().prefetch(file, &f, std::move(cells));
 }
 
 }  // namespace
@@ -86,45 +114,59 @@ void frmTp::xstp() {
   drawnCellH_ = g.cellH;
   drawnLabelsFit_ = labelsFit;
 
-  // pictures are decoded a few at a time, at the size they are shown
-  const int batch = std::max(2, viewer::decodeThreads() * 2);
-  std::vector<viewer::DecodeJob> jobs;
-  std::vector<int> jobCells;
-  auto flush = [&] {
-    if (jobs.empty()) return;
-    std::vector<ui::Picture> pics = viewer::decodeAll(jobs);
-    for (size_t k = 0; k < pics.size(); ++k)
-      if (!pics[k].isEmpty()) ResumeNext([&] { imgXs[jobCells[k]].setPicture(pics[k]); });
-    jobs.clear();
-    jobCells.clear();
+  // The page's rows first (the album recordset stays on this thread); every
+  // cell's picture is then read and decoded on the workers at once, while the
+  // cells are drawn in order as their pictures come.
+  struct Row {
+    bool atEnd = true;
+    int32_t pw = 0, ph = 0;
+    QString label;
+    int job = -1;  // index into the page's cells
   };
+  std::vector<Row> rows(static_cast<size_t>(std::max(0, myzs)));
+  std::vector<viewer::CellSource> cells;
+  QString table;
+  ResumeNext([&] { table = tcjl ? tcjl.TableName() : QString(); });
+  for (Row& r : rows) {
+    ResumeNext([&] { r.atEnd = !tcjl || tcjl.EOF(); });
+    if (r.atEnd) continue;
+    if (auto px = viewer::parsePixels(fieldText(tcjl, qvdata::album::kPixels))) {
+      r.pw = viewer::roundEven(px->w * 15.0);
+      r.ph = viewer::roundEven(px->h * 15.0);
+    }
+    QString date;
+    ResumeNext([&] {
+      const rt::Variant d = tcjl(qvdata::album::kDate).Value();
+      if (!d.isNull()) date = rt::Format(d, QStringLiteral("yyyy年mm月dd日 hh:mm:ss"));
+    });
+    r.label = viewer::labelText(fieldText(tcjl, qvdata::album::kNumber), fieldText(tcjl, qvdata::album::kSize),
+                                fieldText(tcjl, qvdata::album::kPixels), date,
+                                fieldText(tcjl, qvdata::album::kRemark));
+    r.job = static_cast<int>(cells.size());
+    cells.push_back(cellSource(tcjl, table, g, r.pw, r.ph, actual));
+    ResumeNext([&] { tcjl.MoveNext(); });
+  }
+  std::shared_ptr<viewer::PageLoader::Page> page;
+  QString file;
+  ResumeNext([&] { file = mekTp::sjk.Name(); });
+  if (!cells.empty()) page = viewer::pageLoader().load(file, this, std::move(cells));
 
   for (int i = 0; i < myzs; ++i) {
+    Row& r = rows[static_cast<size_t>(i)];
     if (i > 0) {
       ResumeNext([&] { shpXs.Load(i); });
       ResumeNext([&] { imgXs.Load(i); });
     }
-    bool atEnd = true;
-    ResumeNext([&] { atEnd = !tcjl || tcjl.EOF(); });
-
-    QByteArray bytes;
-    int32_t pw = 0, ph = 0;
-    if (!atEnd) {
-      if (auto px = viewer::parsePixels(fieldText(tcjl, qvdata::album::kPixels))) {
-        pw = viewer::roundEven(px->w * 15.0);
-        ph = viewer::roundEven(px->h * 15.0);
-      }
-      bytes = viewer::readField(tcjl, qvdata::album::kPicture);
-      if ((pw <= 0 || ph <= 0) && !bytes.isEmpty()) {
+    viewer::CellPicture pic;
+    if (r.job >= 0) {
+      pic = page->take(static_cast<size_t>(r.job));
+      if ((r.pw <= 0 || r.ph <= 0) && pic.fullSize.isValid()) {
         // no usable stored size: the picture's own
-        const QSize s = headerSize(bytes);
-        if (s.isValid()) {
-          pw = s.width() * 15;
-          ph = s.height() * 15;
-        }
+        r.pw = pic.fullSize.width() * 15;
+        r.ph = pic.fullSize.height() * 15;
       }
     }
-    const viewer::CellPlacement c = viewer::cellPlacement(g, i, pw, ph, actual);
+    const viewer::CellPlacement c = viewer::cellPlacement(g, i, r.pw, r.ph, actual);
     ResumeNext([&] {
       imgXs[i].setVisible(false);
       shpXs[i].setFillStyle(1);
@@ -135,32 +177,18 @@ void frmTp::xstp() {
       // an empty cell first: a row without a loadable picture never shows another's
       imgXs[i].setPicture(ui::Picture());
     });
-    if (!atEnd && !bytes.isEmpty()) {
-      jobs.push_back({std::move(bytes), QSize(std::max(1, ui::twipsToPixels(c.picture.width)),
-                                              std::max(1, ui::twipsToPixels(c.picture.height)))});
-      jobCells.push_back(i);
-    }
+    if (!pic.picture.isEmpty()) ResumeNext([&] { imgXs[i].setPicture(pic.picture); });
     ResumeNext([&] { imgXs[i].setVisible(true); });
     if (myzs > 1) ResumeNext([&] { prg1.setValue(static_cast<float>(i) / (myzs - 1) * 100); });
 
-    QString label;
-    if (!atEnd) {
-      QString date;
-      ResumeNext([&] {
-        const rt::Variant d = tcjl(qvdata::album::kDate).Value();
-        if (!d.isNull()) date = rt::Format(d, QStringLiteral("yyyy年mm月dd日 hh:mm:ss"));
-      });
-      label = viewer::labelText(fieldText(tcjl, qvdata::album::kNumber), fieldText(tcjl, qvdata::album::kSize),
-                                fieldText(tcjl, qvdata::album::kPixels), date,
-                                fieldText(tcjl, qvdata::album::kRemark));
-    }
+    const QString& label = r.label;
     ResumeNext([&] {
       imgXs[i].setTag(label);
       imgXs[i].setToolTipText(label);
     });
     if (i > 0) ResumeNext([&] { txtBq.Load(i); });
     ResumeNext([&] {
-      if (labels && !atEnd) {
+      if (labels && !r.atEnd) {
         txtBq[i].Move(c.label.left, c.label.top, c.label.width, c.label.height);
         imgXs[i].setToolTipText(QStringLiteral("鼠标单击可重新显示标签"));
         txtBq[i].setText(label);
@@ -169,11 +197,8 @@ void frmTp::xstp() {
         txtBq[i].setVisible(false);
       }
     });
-    if (!atEnd) ResumeNext([&] { tcjl.MoveNext(); });
     ++qswz;
-    if (static_cast<int>(jobs.size()) >= batch) flush();
   }
-  flush();
 
   txtWd.setVisible(!xpm);
   prg1.setVisible(false);
@@ -185,6 +210,7 @@ void frmTp::xstp() {
   });
   qswz -= myzs;
   setMousePointer(ui::vbArrow);
+  prefetchNextPage(*this, table, g, actual);
 }
 
 void frmTp::txtB0_MouseMove(int, int, float, float) { txtB0.setVisible(false); }

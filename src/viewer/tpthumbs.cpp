@@ -1,5 +1,7 @@
 #include "viewer/tpthumbs.h"
 
+#include "platform/ui/control.h"
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -66,6 +68,142 @@ QImage decodeFullThenScale(const QByteArray& bytes, QSize shown) {
   if (shown.isValid() && shown.width() > 0 && shown.height() > 0)
     return full.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   return full;
+}
+
+// ---- cells of the page grid ------------------------------------------------------------
+
+QSize shownPixels(const GridGeometry& g, int32_t pw, int32_t ph, bool actualSize) {
+  const CellPlacement c = cellPlacement(g, 0, pw, ph, actualSize);
+  return QSize(std::max(1, ui::twipsToPixels(c.picture.width)), std::max(1, ui::twipsToPixels(c.picture.height)));
+}
+
+QSize thumbnailSizeOf(QSize full) {
+  if (!full.isValid() || full.isEmpty()) return QSize();
+  if (full.width() <= ui::kThumbnailSide && full.height() <= ui::kThumbnailSide) return full;
+  return full.scaled(ui::kThumbnailSide, ui::kThumbnailSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+bool serves(QSize have, QSize shown) {
+  return have.isValid() && shown.isValid() && shown.width() <= have.width() + 1 &&
+         shown.height() <= have.height() + 1;
+}
+
+QString CellSource::shapeKey() const {
+  if (rowId < 0) return QString();
+  if (shown.isValid()) return QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height());
+  return QStringLiteral("grid %1 %2 %3").arg(grid.cellW).arg(grid.cellH).arg(actual ? 1 : 0);
+}
+
+namespace {
+
+ui::Picture decodeNoLargerThan(const QByteArray& bytes, QSize target) {
+  ui::Picture p;
+  try {
+    p = ui::LoadPictureData(bytes, target);
+  } catch (...) {
+    return ui::Picture();
+  }
+  // a format without scaled decoding gives the whole picture: a cell keeps no
+  // more than it shows
+  if (!p.isEmpty() && target.isValid() &&
+      (p.pixelWidth() > 2 * target.width() || p.pixelHeight() > 2 * target.height()))
+    p = ui::Picture(p.image().scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), p.format());
+  return p;
+}
+
+// The shown size of a cell whose row gives no picture size: from the header.
+QSize shownFor(const CellSource& cell, QSize full) {
+  if (cell.shown.isValid()) return cell.shown;
+  if (!full.isValid()) return QSize();
+  return shownPixels(cell.grid, full.width() * 15, full.height() * 15, cell.actual);
+}
+
+struct ReadGuard {
+  CellHooks& hooks;
+  int64_t size;
+  ReadGuard(CellHooks& h, int64_t s) : hooks(h), size(s) { hooks.beforeRead(size); }
+  ~ReadGuard() { hooks.afterRead(size); }
+};
+
+}  // namespace
+
+void CellHooks::store(dao::PictureReader* reader, const CellSource& cell, const QByteArray& tag,
+                      const QByteArray& jpeg) {
+  try {
+    if (reader) reader->StoreThumbnail(cell.table, cell.field, cell.rowId, tag, jpeg);
+  } catch (...) {
+  }
+}
+
+CellPicture loadCell(dao::PictureReader* reader, const CellSource& cell, const QString& keyPrefix,
+                     CellHooks& hooks) {
+  CellPicture out;
+  if (cell.rowId < 0) {  // bytes read already
+    if (cell.bytes.isEmpty()) return out;
+    const ui::PictureInfo info = ui::ProbePicture(cell.bytes);
+    if (!info.isPicture() || info.pixels() > ui::kMaxPicturePixels) return out;
+    out.fullSize = info.size;
+    out.picture = decodeNoLargerThan(cell.bytes, shownFor(cell, info.size));
+    out.from = CellPicture::From::Picture;
+    return out;
+  }
+  if (!reader) return out;
+  dao::PictureReader::Thumb t;
+  try {
+    t = reader->StoredThumbnail(cell.table, cell.field, cell.rowId);
+  } catch (...) {
+    return out;
+  }
+  if (t.tag.isEmpty()) return out;  // no picture, or no such row
+  if (hooks.ignoreStored) t.thumbnail.clear();
+  const QString shape = cell.shapeKey();
+  auto keyOf = [&](const QByteArray& tag) {
+    return keyPrefix + QChar(0x1f) + cell.table + QChar(0x1f) + cell.field + QChar(0x1f) +
+           QString::number(cell.rowId) + QChar(0x1f) + QString::fromLatin1(tag.toHex()) + QChar(0x1f) + shape;
+  };
+  if (hooks.remembered(keyOf(t.tag), &out)) {
+    out.from = CellPicture::From::Memory;
+    return out;
+  }
+  // the stored thumbnail, when it is the present picture's and large enough
+  if (!t.thumbnail.isEmpty() && cell.shown.isValid()) {
+    const ui::PictureInfo ti = ui::ProbePicture(t.thumbnail);
+    if (ti.isPicture() && serves(ti.size, cell.shown)) {
+      out.picture = decodeNoLargerThan(t.thumbnail, cell.shown);
+      if (!out.picture.isEmpty()) {
+        out.tag = t.tag;
+        out.from = CellPicture::From::Thumbnail;
+        hooks.remember(keyOf(t.tag), out);
+        return out;
+      }
+    }
+  }
+  // the picture itself
+  ReadGuard guard(hooks, t.size);
+  dao::PictureReader::Bytes b;
+  try {
+    b = reader->ReadPicture(cell.table, cell.field, cell.rowId);
+  } catch (...) {
+    return out;
+  }
+  if (b.tag.isEmpty() || b.bytes.isEmpty()) return out;
+  out.tag = b.tag;
+  out.from = CellPicture::From::Picture;
+  const ui::PictureInfo info = ui::ProbePicture(b.bytes);
+  if (info.isPicture() && info.pixels() <= ui::kMaxPicturePixels) {
+    out.fullSize = info.size;
+    const QSize shown = shownFor(cell, info.size);
+    const QSize thumb = thumbnailSizeOf(info.size);
+    const bool makeThumb = (t.thumbnail.isEmpty() || b.tag != t.tag) && serves(thumb, shown);
+    out.picture = decodeNoLargerThan(b.bytes, makeThumb ? thumb : shown);
+    if (makeThumb && !out.picture.isEmpty()) {
+      const QByteArray jpeg = ui::MakeThumbnail(out.picture);
+      if (!jpeg.isEmpty()) hooks.store(reader, cell, b.tag, jpeg);
+    }
+  }
+  b.bytes = QByteArray();
+  hooks.remember(keyOf(out.tag), out);
+  return out;
 }
 
 }  // namespace viewer
