@@ -231,11 +231,7 @@ void frmBz::jumpTo(const QString& first, const QString& heading) {
   collapseSelection();
 }
 
-int16_t frmBz::wzcd(const QString& text) {
-  int width = 0;
-  for (QChar c : text) width += c.unicode() == 0 ? 2 : rt::Cp936Width(c);
-  return int16_t(width);
-}
+int16_t frmBz::wzcd(const QString& text) { return int16_t(rt::Cp936Width(text)); }
 
 frmBz& frmBz::openForManagement() {
   frmBz& f = ui::form<frmBz>();  // loads the window first when needed

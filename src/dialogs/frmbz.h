@@ -70,8 +70,8 @@ class frmBz : public ui::Form {
   void jumpTo(const QString& first, const QString& heading);
   void jumpToHeading(const QString& heading) { jumpTo(QStringLiteral("邮编："), heading); }
 
-  // Display width of a text in the system code page (2 for a double-byte
-  // character, 1 otherwise).
+  // Display width of a text: the program's one width function
+  // (rt::Cp936Width).
   static int16_t wzcd(const QString& text);
 
   // ---- entry points for the other windows

@@ -35,6 +35,7 @@ std::optional<frmGy::RegValue> readValue(uint32_t root, const QString& key, cons
 
 frmGy::frmGy() : ui::Form(QStringLiteral("frmGy")) {
   setBorderStyle(3);  // fixed dialog
+  setShowInTaskbar(false);  // a dialog of the main window, no taskbar button of its own
   setControlBox(true);
   setIcon(dialogs::pictures::aboutIcon());
   setStartUpPosition(2);

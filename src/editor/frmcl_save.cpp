@@ -3,6 +3,7 @@
 #include "editor/frmcl.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -304,17 +305,24 @@ void frmCl::mnuLc_Click() {
   dlg1.setFilter(QStringLiteral("BMP文件(*.bmp)|*.bmp|JPG文件(*.jpg)|*.jpg"));
   dlg1.setFilterIndex(1);
   dlg1.setDefaultExt(QString());
+  // The dialog asks nothing itself: the question below names the file that
+  // is replaced, also when the ending rule made its name.
   dlg1.setFlags(0);
-  dlg1.ShowSave();
-  const QString F = dlg1.FileName();
-  if (F.isEmpty()) return;
-  // A name ending in "jpg" is written as JPEG; any other gets the ending
-  // "bmp" in place of its own, or added when it has none.
-  QString target = F;
-  if (!F.endsWith(QStringLiteral("jpg"))) {
-    const int slash = std::max(F.lastIndexOf(QLatin1Char('/')), F.lastIndexOf(QLatin1Char('\\')));
-    const int dot = F.lastIndexOf(QLatin1Char('.'));
-    target = dot > slash + 1 ? F.left(dot) + QStringLiteral(".bmp") : F + QStringLiteral(".bmp");
+  QString target;
+  for (;;) {
+    dlg1.ShowSave();
+    const QString F = dlg1.FileName();
+    if (F.isEmpty()) return;
+    // A name ending in "jpg" is written as JPEG; any other gets the ending
+    // "bmp" in place of its own, or added when it has none.
+    target = F;
+    if (!F.endsWith(QStringLiteral("jpg"))) {
+      const int slash = std::max(F.lastIndexOf(QLatin1Char('/')), F.lastIndexOf(QLatin1Char('\\')));
+      const int dot = F.lastIndexOf(QLatin1Char('.'));
+      target = dot > slash + 1 ? F.left(dot) + QStringLiteral(".bmp") : F + QStringLiteral(".bmp");
+    }
+    if (!QFileInfo::exists(target) || ui::ConfirmReplace(target, dlg1.DialogTitle())) break;
+    dlg1.setFileName(F);  // No: the dialog comes back for another name
   }
   writePictureFile(target);
   ui::MsgBox(QStringLiteral("图片已保存完毕！(文件名：") + target + QStringLiteral(")"),
@@ -389,6 +397,7 @@ void frmCl::optAn_Click(int Index) {
     dlg1.setDialogTitle(QStringLiteral("保存按钮图片文件"));
     dlg1.setFilter(QStringLiteral("BMP文件(*.bmp)|*.bmp|JPG文件(*.jpg)|*.jpg"));
     dlg1.setFileName(QString());
+    dlg1.setFlags(ui::cdlOFNOverwritePrompt);  // the name chosen is the file written
     dlg1.ShowSave();
     const QString F = dlg1.FileName();
     if (!F.isEmpty()) {

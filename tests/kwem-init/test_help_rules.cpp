@@ -95,6 +95,8 @@ TEST(HelpRules, BrokenTextsAreReported) {
        replaced(text, QStringLiteral("5使用帮助"), QStringLiteral("5帮助")), "5使用帮助"},
       {"editor marker first in another chapter",
        replaced(text, QStringLiteral("\n概述\n"), QStringLiteral("\n第5使用帮助\n概述\n")), "5使用帮助"},
+      {"menu name quoted with its access-key ampersand",
+       replaced(text, QStringLiteral("“打开图册(D)”"), QStringLiteral("“打开图册(&D)”")), "(&D)"},
       {"management marker first outside the settings chapters",
        replaced(text, QStringLiteral("\n概述\n"), QStringLiteral("\n第3 软件的使用\n概述\n")), "3 软件的使用"},
   };

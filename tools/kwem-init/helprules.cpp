@@ -121,6 +121,19 @@ QStringList checkHelpText(const QString& text, const QList<HelpTopic>& topics) {
   }
   if (!text.startsWith(title)) problems << QStringLiteral("帮助文字不是以“《Qivora》”开头");
 
+  // Menu and button names are quoted as the screen shows them: "打开图册(D)",
+  // not with the ampersand that marks the access key ("打开图册(&D)").
+  {
+    static const QRegularExpression accessKey(QStringLiteral("\\(&([A-Za-z0-9])\\)"));
+    QStringList seen;
+    for (auto it = accessKey.globalMatch(text); it.hasNext();) {
+      const QString found = it.next().captured(0);
+      if (seen.contains(found)) continue;
+      seen << found;
+      problems << QStringLiteral("帮助文字中的“%1”应按屏幕显示写作“(%2)”").arg(found, found.mid(2, 1));
+    }
+  }
+
   const QList<Line> lines = splitLines(text);
   const QStringList chapters = helpChapterHeadings();
 

@@ -3,7 +3,8 @@
 // from the start (after a search for "邮编：" that scrolls to the end), the
 // album management window searches for "3 软件的使用", the picture editor for
 // "邮编：" and then "5使用帮助", and the contents title for "－－－－－－" and
-// then the title "《Qivora》". checkHelpText() names every rule a text breaks.
+// then the title "《Qivora》". Menu and button names are quoted as the screen
+// shows them ("打开图册(D)"). checkHelpText() names every rule a text breaks.
 #pragma once
 
 #include <QList>

@@ -497,23 +497,4 @@ int32_t StrComp(const QString& a, const QString& b, Compare cmp) {
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-int32_t Cp936Width(QChar c) {
-  const char16_t u = c.unicode();
-  return (u <= 0x7F || u == 0x20AC) ? 1 : 2;
-}
-
-int32_t Cp936Width(const QString& s) {
-  int32_t w = 0;
-  const qsizetype n = s.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    if (s[i].isHighSurrogate() && i + 1 < n && s[i + 1].isLowSurrogate()) {
-      w += 2;  // one character outside the code page
-      ++i;
-      continue;
-    }
-    w += Cp936Width(s[i]);
-  }
-  return w;
-}
-
 }  // namespace rt

@@ -120,10 +120,13 @@ QString Join(const QStringList& parts, const QString& delimiter = QStringLiteral
 // StrComp: -1, 0, 1.
 int32_t StrComp(const QString& a, const QString& b, Compare cmp = Compare::Binary);
 
-// The width of a text in code page 936: 1 for U+0000..U+007F and the euro
-// sign (one byte in that code page), 2 for every other character (CJK,
-// full-width punctuation, and characters the code page cannot write).
+// The display width of a text: each character counts what code page 936
+// (Simplified Chinese) makes of it: 1 for a character it writes as one byte
+// (ASCII, the euro sign), 2 for one it writes as two bytes (Chinese
+// characters, full-width signs, the pinyin letters such as ā and ü)
+// and 1 for a character it cannot write at all (ñ, emoji), as the question
+// mark that stands in for it. NUL counts 2. One function for every window.
 int32_t Cp936Width(const QString& s);
-int32_t Cp936Width(QChar c);
+int32_t Cp936Width(QChar c);  // a surrogate half alone counts 1
 
 }  // namespace rt

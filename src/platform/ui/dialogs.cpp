@@ -92,6 +92,11 @@ int MsgBox(const QString& prompt, int style, const QString& title) {
   return dialogs().msgBox(prompt, style, title.isEmpty() ? defaultMsgBoxTitle() : title);
 }
 
+bool ConfirmReplace(const QString& path, const QString& title) {
+  const QString prompt = QDir::toNativeSeparators(path) + QStringLiteral(" 已存在。\n要替换它吗？");
+  return MsgBox(prompt, vbYesNo | vbExclamation, title.isEmpty() ? QStringLiteral("另存为") : title) == vbYes;
+}
+
 // ---- Qt -----------------------------------------------------------------------
 
 int QtDialogs::msgBox(const QString& prompt, int style, const QString& title) {
@@ -126,6 +131,11 @@ int QtDialogs::msgBox(const QString& prompt, int style, const QString& title) {
 FileDialogAnswer QtDialogs::fileDialog(const FileDialogRequest& r) {
   QFileDialog dlg(activeWindow(), r.title);
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+  // The filter's own texts, as the program wrote them, name the file types;
+  // the patterns stay behind them for the dialog's own use.
+  dlg.setOption(QFileDialog::HideNameFilterDetails, true);
+  // Replacing is asked by CommonDialog (through MsgBox), not here.
+  dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
   dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   const QStringList filters = qtFilters(r.filter);
@@ -248,12 +258,20 @@ void CommonDialog::showFile(bool save) {
   r.defaultExt = defaultExt_;
   r.flags = flags_;
   FileDialogAnswer a;
-  {
-    DialogUp up;
-    // The dialogs never change the working directory; keep it even so.
-    const QString cwd = QDir::currentPath();
-    a = dialogs().fileDialog(r);
-    if (QDir::currentPath() != cwd) QDir::setCurrent(cwd);
+  for (;;) {
+    {
+      DialogUp up;
+      // The dialogs never change the working directory; keep it even so.
+      const QString cwd = QDir::currentPath();
+      a = dialogs().fileDialog(r);
+      if (QDir::currentPath() != cwd) QDir::setCurrent(cwd);
+    }
+    if (!a.accepted || !save || !(flags_ & cdlOFNOverwritePrompt) || !QFileInfo::exists(a.fileName)) break;
+    if (ConfirmReplace(a.fileName, title_)) break;
+    // No: the dialog comes back with the name and type chosen.
+    r.fileName = a.fileName;
+    r.initDir = QFileInfo(a.fileName).absolutePath();
+    r.filterIndex = a.filterIndex;
   }
   if (!a.accepted) {
     fileName_.clear();

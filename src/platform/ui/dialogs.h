@@ -47,6 +47,15 @@ QString defaultMsgBoxTitle();  // "Qivora（电子像册）"
 // Error raised by a common dialog's Cancel when CancelError is set.
 inline constexpr int kErrCancel = 32755;
 
+// A common dialog's Flags: the save dialog asks before an existing file is
+// chosen (ConfirmReplace); answering No brings the dialog back.
+inline constexpr int cdlOFNOverwritePrompt = 2;
+
+// The question before an existing file is replaced: "PATH 已存在。" and
+// "要替换它吗？" with Yes and No and the exclamation icon; an empty title
+// shows "另存为". True when the answer is Yes.
+bool ConfirmReplace(const QString& path, const QString& title = QString());
+
 struct MessageRecord {
   QString prompt;
   QString title;     // as shown (the default title filled in)
@@ -106,7 +115,10 @@ bool dialogUp();
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = QString());
 
 // The real dialogs (QMessageBox with "确定"/"取消"/"是"/"否", QFileDialog,
-// QColorDialog). None of them changes the working directory.
+// QColorDialog). None of them changes the working directory. A file type
+// shows exactly its text in the filter ("BMP文件(*.bmp)"), and the save
+// dialog asks nothing itself: the common dialog control asks before a file
+// is replaced when its flags say so.
 class QtDialogs : public Dialogs {
  public:
   int msgBox(const QString& prompt, int style, const QString& title) override;
@@ -169,6 +181,8 @@ class ScopedScriptedDialogs {
 // The common dialog control of a window (not visible): set its properties,
 // call ShowOpen/ShowSave/ShowColor. On Cancel: with CancelError set, error
 // 32755 "取消" is raised; otherwise FileName becomes "" (Color unchanged).
+// ShowSave with cdlOFNOverwritePrompt in Flags asks ConfirmReplace for a
+// chosen file that exists and shows the dialog again on No.
 class CommonDialog : public Control {
  public:
   explicit CommonDialog(Container* container);

@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -389,7 +390,7 @@ void Form::Move(float left, float top, float width, float height) {
   width_ = width;
   height_ = height;
   const QSize extra = frameExtra(window_.get());
-  window_->resize(std::max(1, twipsToPixels(width) - extra.width()), std::max(1, twipsToPixels(height) - extra.height()));
+  sizeWindow(QSize(std::max(1, twipsToPixels(width) - extra.width()), std::max(1, twipsToPixels(height) - extra.height())));
   Move(left, top);
   clientResized();
 }
@@ -429,10 +430,16 @@ void Form::applyWindowState() {
     const QSize extra = frameExtra(window_.get());
     const QRect inner(avail.x() + extra.width() / 2, avail.y() + extra.height() / 2,
                       avail.width() - extra.width(), avail.height() - extra.height());
-    if (avail.isValid() && window_->geometry() != inner) window_->setGeometry(inner);
+    if (avail.isValid() && window_->geometry() != inner) {
+      sizeWindow(inner.size());
+      window_->setGeometry(inner);
+    }
   } else {
     window_->setWindowState(window_->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    if (normalGeometry_.isValid() && window_->geometry() != normalGeometry_) window_->setGeometry(normalGeometry_);
+    if (normalGeometry_.isValid() && window_->geometry() != normalGeometry_) {
+      sizeWindow(normalGeometry_.size());
+      window_->setGeometry(normalGeometry_);
+    }
   }
   applyingState_ = false;
   clientResized();
@@ -465,9 +472,14 @@ void Form::setMaxButton(bool b) {
   applyFlags();
 }
 
+void Form::setShowInTaskbar(bool b) {
+  showInTaskbar_ = b;
+  applyFlags();
+}
+
 void Form::applyFlags() {
   const bool visible = window_->isVisible();
-  Qt::WindowFlags fl = Qt::Window;
+  Qt::WindowFlags fl = showInTaskbar_ ? Qt::Window : Qt::Dialog;
   if (borderStyle_ == 0) {
     fl |= Qt::FramelessWindowHint;
   } else {
@@ -481,7 +493,42 @@ void Form::applyFlags() {
     }
   }
   window_->setWindowFlags(fl);
+  sizeWindow(window_->size());
   if (visible) window_->show();
+}
+
+void Form::attachToOwner() {
+  Form* owner = Screen::ActiveForm();
+  if (owner == this || (owner && !owner->showInTaskbar_)) owner = nullptr;
+  if (!owner) {
+    for (Form* f : Forms())
+      if (f != this && f->showInTaskbar_ && f->Visible()) {
+        owner = f;
+        break;
+      }
+  }
+  window_->winId();  // the native window exists from here on
+  QWindow* ownerWindow = nullptr;
+  if (owner) {
+    owner->window()->winId();
+    ownerWindow = owner->window()->windowHandle();
+  }
+  if (QWindow* w = window_->windowHandle()) w->setTransientParent(ownerWindow);
+}
+
+bool Form::fixedBorder() const { return borderStyle_ == 1 || borderStyle_ == 3 || borderStyle_ == 4; }
+
+void Form::sizeWindow(QSize inner) {
+  // A fixed border keeps the window at the size the program gives it: the
+  // user cannot drag it larger or smaller (minimum = maximum, so a window
+  // manager offers no resize handles).
+  if (fixedBorder()) {
+    window_->setFixedSize(inner);
+  } else {
+    window_->setMinimumSize(0, 0);
+    window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window_->resize(inner);
+  }
 }
 
 void Form::setMousePointer(int p) {
@@ -531,13 +578,14 @@ void Form::Show() {
   const bool first = !shownOnce_;
   shownOnce_ = true;
   if (first) initialFocusPending_ = true;
+  if (!showInTaskbar_ && !wasVisible) attachToOwner();
   window_->show();
   if (first && windowState_ == 0) {
     // The frame is known once the window is shown: keep the outer size.
     const QSize extra = frameExtra(window_.get());
     if (!extra.isEmpty()) {
-      window_->resize(std::max(1, twipsToPixels(width_) - extra.width()),
-                      std::max(1, twipsToPixels(height_) - extra.height()));
+      sizeWindow(QSize(std::max(1, twipsToPixels(width_) - extra.width()),
+                       std::max(1, twipsToPixels(height_) - extra.height())));
       if (startUpPosition_ == 2) {
         const int sw = twipsToPixels(Screen::Width()), sh = twipsToPixels(Screen::Height());
         window_->move((sw - twipsToPixels(width_)) / 2, (sh - twipsToPixels(height_)) / 2);

@@ -102,7 +102,9 @@ class Form : public Container {
   // 0 normal, 1 minimized, 2 maximized.
   int WindowState() const;
   void setWindowState(int s);
-  // 0 none, 1 fixed single, 2 sizable (default), 3 fixed dialog, 4/5 tool windows.
+  // 0 none, 1 fixed single, 2 sizable (default), 3 fixed dialog, 4/5 tool
+  // windows. A fixed border (1, 3, 4) fixes the window's size: only the
+  // program changes it (Move, Width, Height), never the user.
   int BorderStyle() const { return borderStyle_; }
   void setBorderStyle(int b);
   bool ControlBox() const { return controlBox_; }
@@ -111,6 +113,11 @@ class Form : public Container {
   void setMinButton(bool b);
   bool MaxButton() const { return maxButton_; }
   void setMaxButton(bool b);
+  // False: the window has no button of its own in the taskbar; it is shown
+  // as a dialog owned by the program's window that has one (the active one,
+  // else the first one shown).
+  bool ShowInTaskbar() const { return showInTaskbar_; }
+  void setShowInTaskbar(bool b);
   // 0 manual, 1 centre owner, 2 centre screen (default), 3 system default.
   int StartUpPosition() const { return startUpPosition_; }
   void setStartUpPosition(int p) { startUpPosition_ = p; }
@@ -199,7 +206,11 @@ class Form : public Container {
   bool controlBox_ = true;
   bool minButton_ = true;
   bool maxButton_ = true;
+  bool showInTaskbar_ = true;
   void applyFlags();
+  void attachToOwner();
+  bool fixedBorder() const;
+  void sizeWindow(QSize inner);  // the window's size below its frame
   int startUpPosition_ = 2;
   int mousePointer_ = 0;
   bool keyPreview_ = false;

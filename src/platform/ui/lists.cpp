@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
@@ -38,6 +39,28 @@ int indexAfterRemoval(int chosen, int removed) {
   if (chosen == removed) return -1;
   return chosen > removed ? chosen - 1 : chosen;
 }
+
+// The text part of a combo box. It tells while it handles Enter: the box
+// then takes a typed text that names an item as that item, which is no
+// choice from the list and raises no Click. Enter and Esc end here: passed
+// on to the box they would reach the control's KeyPress a second time.
+class ComboEdit : public QLineEdit {
+ public:
+  explicit ComboEdit(QWidget* parent) : QLineEdit(parent) {}
+  bool handlingEnter() const { return enter_ > 0; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter) ++enter_;
+    QLineEdit::keyPressEvent(e);
+    if (enter) --enter_;
+    if (enter || e->key() == Qt::Key_Escape) e->accept();
+  }
+
+ private:
+  int enter_ = 0;
+};
 
 QListWidget* lw(QWidget* w) { return qobject_cast<QListWidget*>(w); }
 QComboBox* cb(QWidget* w) { return qobject_cast<QComboBox*>(w); }
@@ -237,13 +260,31 @@ void ListBox::copyPropertiesFrom(const Control& other) {
 ComboBox::ComboBox(Container* container) : Control(container) {
   setDefaultColors(vbWindowBackground, vbWindowText);
   auto* c = new QComboBox(container->containerWidget());
-  c->setEditable(true);
+  c->setLineEdit(new ComboEdit(c));
   c->setInsertPolicy(QComboBox::NoInsert);
+  // A change of the chosen item by itself (the completion of a typed text)
+  // is followed; only a choice raises Click.
   QObject::connect(c, &QComboBox::currentIndexChanged, [this](int i) {
     if (quiet()) return;
-    if (i == lastIndex_) return;
+    auto* c = cb(widget());
     lastIndex_ = i;
-    lastText_ = i >= 0 ? cb(widget())->itemText(i) : QString();
+    if (c->lineEdit()) lastText_ = c->lineEdit()->text();
+    else lastText_ = i >= 0 ? c->itemText(i) : QString();
+  });
+  // A choice from the list (a click in the list, the arrow keys, the wheel,
+  // a letter in a drop-down list) raises Click, also when the item chosen is
+  // the one chosen already: the box then shows that item again.
+  QObject::connect(c, &QComboBox::activated, [this](int i) {
+    if (quiet()) return;
+    auto* c = cb(widget());
+    auto* edit = dynamic_cast<ComboEdit*>(c->lineEdit());
+    lastIndex_ = i;
+    if (edit && edit->handlingEnter()) {
+      lastText_ = edit->text();
+      return;
+    }
+    lastText_ = i >= 0 ? c->itemText(i) : QString();
+    if (edit && edit->text() != lastText_) edit->setText(lastText_);
     detail::TopLevelEvent top;
     raise(Click);
   });
@@ -279,10 +320,14 @@ void ComboBox::setStyle(int s) {
   auto* c = cb(widget());
   Quiet q(this);
   const QString keep = lastText_;
-  c->setEditable(s != 2);
-  if (s != 2) {
+  if (s == 2) {
+    c->setEditable(false);
+  } else {
+    if (!dynamic_cast<ComboEdit*>(c->lineEdit())) {
+      c->setLineEdit(new ComboEdit(c));
+      connectEdit();
+    }
     c->setInsertPolicy(QComboBox::NoInsert);
-    connectEdit();
     c->lineEdit()->setText(keep);
     c->lineEdit()->setReadOnly(locked_);
   }

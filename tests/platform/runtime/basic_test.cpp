@@ -234,7 +234,7 @@ TEST(Strings, TrimSpaceStringChrAscReplaceSplit) {
   EXPECT_EQ(StrComp("a", "B", Compare::Text), -1);
 }
 
-TEST(Cp936Width, OneForSingleByteCharactersTwoForTheRest) {
+TEST(Cp936Width, WhatTheCodePageWritesDecidesTheWidth) {
   struct Case {
     QString text;
     int width;
@@ -242,14 +242,23 @@ TEST(Cp936Width, OneForSingleByteCharactersTwoForTheRest) {
       {"", 0},
       {"abc 123", 7},
       {QStringLiteral("\t\r\n"), 3},
+      {QString(QChar(0)), 2},  // NUL reads as code 0: counted as double
+      {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), 4},
       {QStringLiteral("电子"), 4},
       {QStringLiteral("，（＝）"), 8},
       {QStringLiteral("Qivora电子像册"), 14},
       {QStringLiteral("序号：12"), 8},
-      {QStringLiteral("€"), 1},
-      {QStringLiteral("é"), 2},
-      {QStringLiteral("\u00A0"), 2},
-      {QStringLiteral("😀"), 2},  // one character outside the code page
+      {QStringLiteral("€"), 1},  // one byte in this code page
+      // pinyin letters and signs the code page writes as two bytes
+      {QStringLiteral("āáǎàü·×"), 14},
+      // letters and signs it cannot write: a question mark stands in
+      {QStringLiteral("ñ"), 1},
+      {QStringLiteral("é"), 2},  // é is a pinyin letter (GB 2312 row 8)
+      {QStringLiteral("ç\u00A0ß"), 3},
+      {QStringLiteral("😀"), 1},  // one character outside the code page
+      {QStringLiteral("Año nuevo 2024ab"), 16},
   };
   for (const Case& c : cases) EXPECT_EQ(Cp936Width(c.text), c.width) << c.text.toStdString();
+  EXPECT_EQ(Cp936Width(QChar(u'ü')), 2);
+  EXPECT_EQ(Cp936Width(QChar(0xD83D)), 1);  // a surrogate half alone
 }
