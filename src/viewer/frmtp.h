@@ -6,9 +6,9 @@
 //   frmtp.cpp           designed layout and wiring
 //   frmtp_load.cpp      start-up, album opening and closing
 //   frmtp_grid.cpp      the page grid and the single-picture view
-//   frmtp_commands.cpp  toolbar and menu commands
+//   frmtp_commands.cpp  toolbar and menu commands, display switches
 //   frmtp_filter.cpp    filter, page box, pictures per page, date panel
-//   frmtp_show.cpp      slideshow, display switches, clock and banner
+//   frmtp_show.cpp      slideshow, clock and banner
 //   frmtp_bar.cpp       layout pass and the category button bar
 #pragma once
 

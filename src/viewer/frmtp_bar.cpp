@@ -6,6 +6,7 @@
 #include "platform/runtime/clock.h"
 #include "platform/ui/errors.h"
 #include "viewer/mektp.h"
+#include "viewer/tplock.h"
 #include "viewer/tprules.h"
 
 #include <cmath>
@@ -52,7 +53,8 @@ void frmTp::Form_Resize() {
       pic0.setVisible(true);
       imgSh.setVisible(true);
     }
-    if (cxxs) ResumeNext([&] { xstp(); });
+    // a page that cannot be read (the database locked) stays as it is
+    if (cxxs && ResumeNext([&] { viewer::requireUnlocked(mekTp::sjk); })) ResumeNext([&] { xstp(); });
   }
 }
 
@@ -119,6 +121,7 @@ void frmTp::anxs() {
 }
 
 void frmTp::imgAn_Click(int Index) {
+  viewer::requireUnlocked(mekTp::sjk);
   ResumeNext([&] { imgAn[Index].setMousePointer(ui::vbHourglass); });
   cxxs = true;
   ResumeNext([&] {
