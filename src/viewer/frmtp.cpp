@@ -127,9 +127,12 @@ void frmTp::buildLayout() {
     if (b.style == ui::tbrSeparator) tb.setWidth(120);
     if (b.width > 0) tb.setWidth(b.width);
   }
-  clb1.Bands().Add().setChild(&tlb1);
+  // The toolbar keeps its designed place in the cool bar (a band would put it
+  // behind its grip); the band gives the cool bar its height.
+  clb1.Bands().Add();
 
-  // ---- controls on the toolbar (placed over the placeholders by placeHosted)
+  // ---- controls on the toolbar, in its coordinates over the placeholders
+  // (placeHosted keeps the switches and the banner placed for the window's width)
   txtD1.Move(2460, 105, 825, 240);  // tall enough for its text on this system
   txtD1.setText(QStringLiteral("第     页："));
   txtD1.setFont(ui::Font{QStringLiteral("宋体"), 9});
@@ -178,6 +181,9 @@ void frmTp::buildLayout() {
   chk1.Move(9600, -15, 675, 360);
   chk1.setCaption(QStringLiteral("全屏"));
   chk1.setValue(2);
+  // above the toolbar's buttons
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&txtD1, &txtYh, &txtXh, &txtXx, &txtLs, &picBq, &chk0, &chk1})
+    c->ZOrder(0);
 
   // ---- the category column
   shpAb.Move(105, 450, 1755, 7410);
@@ -232,7 +238,12 @@ void frmTp::buildLayout() {
   img.setStretch(true);
   img.Move(0, 0, 555, 585);
   img.setVisible(false);
-  labelBox(txtBq.Design(0), {0, 5000, 7335, 270}, 0x80FF80, 0x000000);
+  // The labels wrap, without a frame: the two lines of a narrow cell's label
+  // (450 twips high) show the whole text, remark included.
+  auto& label0 = txtBq.Design(0);
+  label0.setMultiLine(true);
+  labelBox(label0, {0, 5000, 7335, 270}, 0x80FF80, 0x000000);
+  label0.setBorderStyle(0);
   pic0.Move(1950, 450, 9840, 7410);
   pic0.setBorderStyle(0);
   pic0.setBackColor(kGrey);

@@ -6,9 +6,9 @@
 //   frmtp.cpp           designed layout and wiring
 //   frmtp_load.cpp      start-up, album opening and closing
 //   frmtp_grid.cpp      the page grid and the single-picture view
-//   frmtp_commands.cpp  toolbar and menu commands
+//   frmtp_commands.cpp  toolbar and menu commands, display switches
 //   frmtp_filter.cpp    filter, page box, pictures per page, date panel
-//   frmtp_show.cpp      slideshow, display switches, clock and banner
+//   frmtp_show.cpp      slideshow, clock and banner
 //   frmtp_bar.cpp       layout pass and the category button bar
 #pragma once
 
@@ -24,6 +24,10 @@
 
 #include <cstdint>
 #include <vector>
+
+namespace viewer {
+struct Layout;
+}
 
 class frmTp : public ui::Form {
  public:
@@ -55,17 +59,17 @@ class frmTp : public ui::Form {
   ui::ImageList ils1{this};
   ui::CoolBar clb1{this};
   ui::Toolbar tlb1{&clb1};
-  // hosted on the toolbar (placed over its placeholders)
-  ui::TextBox txtD1{&clb1};
-  ui::TextBox txtYh{&clb1};
-  ui::TextBox txtXh{&clb1};
-  ui::TextBox txtXx{&clb1};
-  ui::TextBox txtLs{&clb1};
-  ui::PictureBox picBq{&clb1};
+  // hosted on the toolbar (over its placeholders, in the toolbar's coordinates)
+  ui::TextBox txtD1{&tlb1};
+  ui::TextBox txtYh{&tlb1};
+  ui::TextBox txtXh{&tlb1};
+  ui::TextBox txtXx{&tlb1};
+  ui::TextBox txtLs{&tlb1};
+  ui::PictureBox picBq{&tlb1};
   ui::ProgressBar prg1{&picBq};
   ui::TextBox txtWd{&picBq};
   ui::Shape shpBq{&picBq};
-  ui::ControlArray<ui::CheckBox> chkBq{&clb1};
+  ui::ControlArray<ui::CheckBox> chkBq{&tlb1};
 
   // the category column
   ui::Shape shpAb{this};
@@ -234,7 +238,7 @@ class frmTp : public ui::Form {
  private:
   void buildLayout();
   void wireEvents();
-  void placeHosted(int32_t bannerLeft);  // the controls on the toolbar over their placeholders
+  void placeHosted(const viewer::Layout& l);  // the controls on the toolbar, by the layout pass
   void closeSingleView();   // what a redraw does to an open single view
   bool singleViewOpen();
   void stopShow();

@@ -6,6 +6,7 @@
 #include "platform/runtime/clock.h"
 #include "platform/ui/errors.h"
 #include "viewer/mektp.h"
+#include "viewer/tplock.h"
 #include "viewer/tprules.h"
 
 #include <cmath>
@@ -42,7 +43,7 @@ void frmTp::Form_Resize() {
   tlb1.setWidth(l.tlb1Width);
   pic1.Move(l.pic1.left, l.pic1.top, l.pic1.width, l.pic1.height);
   ResumeNext([&] { button(13).setWidth(l.button13Width); });
-  ResumeNext([&] { placeHosted(l.bannerLeft); });
+  ResumeNext([&] { placeHosted(l); });
   if (xpm) picBq.setVisible(false);
   pic0.Move(l.pic1.left, l.pic1.top, l.pic1.width, l.pic1.height);
   img0.Move(0, 0, pic0.Width(), pic0.Height());
@@ -52,28 +53,22 @@ void frmTp::Form_Resize() {
       pic0.setVisible(true);
       imgSh.setVisible(true);
     }
-    if (cxxs) ResumeNext([&] { xstp(); });
+    // a page that cannot be read (the database locked) stays as it is
+    if (cxxs && ResumeNext([&] { viewer::requireUnlocked(mekTp::sjk); })) ResumeNext([&] { xstp(); });
   }
 }
 
-void frmTp::placeHosted(int32_t bannerLeft) {
-  // The toolbar reports its buttons in its own coordinates; each control keeps
-  // its designed distance from the placeholder it sits on and is centred in
-  // the toolbar's height.
-  const float x0 = tlb1.Left();
-  const float mid = tlb1.Top() + tlb1.Height() / 2;
-  auto put = [&](ui::Control& c, float left) { c.Move(x0 + left, mid - c.Height() / 2); };
-  const float b10 = button(10).Left();
-  const float b13 = button(13).Left();
-  const float b19 = button(19).Left();
-  put(txtD1, b10);
-  put(txtYh, b10 + 210);
-  put(txtXh, b13 - 15);
-  put(txtXx, b13 + 525);
-  put(txtLs, b13 + 945);
-  put(chkBq[0], b19 + 30);
-  put(chkBq[1], b19 + 750);
-  put(picBq, bannerLeft);
+void frmTp::placeHosted(const viewer::Layout& l) {
+  // In the toolbar's coordinates, as designed; the switches keep their
+  // distance from the window's right edge and the banner stays centred.
+  txtD1.Move(2460, 105);
+  txtYh.Move(2670, 30);
+  txtXh.Move(3810, 30);
+  txtXx.Move(4350, 60);
+  txtLs.Move(4770, 30);
+  chkBq[0].Move(l.chkLabelsLeft, 15);
+  chkBq[1].Move(l.chkFullLeft, -15);
+  picBq.Move(l.bannerLeft, 20);
 }
 
 // ---- the category bar ---------------------------------------------------------------------
@@ -119,6 +114,7 @@ void frmTp::anxs() {
 }
 
 void frmTp::imgAn_Click(int Index) {
+  viewer::requireUnlocked(mekTp::sjk);
   ResumeNext([&] { imgAn[Index].setMousePointer(ui::vbHourglass); });
   cxxs = true;
   ResumeNext([&] {

@@ -5,6 +5,7 @@
 #include "platform/runtime/basic.h"
 #include "platform/ui/errors.h"
 #include "viewer/mektp.h"
+#include "viewer/tplock.h"
 
 #include <algorithm>
 
@@ -12,6 +13,14 @@ using ui::ResumeNext;
 
 void frmTp::tlb1_ButtonClick(ui::ToolButton& Button) {
   const QString key = Button.Key();
+  // the commands that read the album or the settings stop before anything
+  // changes when another program holds the database locked (stopping a
+  // slideshow reads nothing and always works)
+  static const QStringList reading = {QStringLiteral("ty"), QStringLiteral("sy"), QStringLiteral("xy"),
+                                      QStringLiteral("hy"), QStringLiteral("xs"), QStringLiteral("yd"),
+                                      QStringLiteral("sj"), QStringLiteral("dk")};
+  if (reading.contains(key) || (key == QStringLiteral("hd") && button(17).Image() == QStringLiteral("hd")))
+    viewer::requireUnlocked(mekTp::sjk);
   auto R = [](auto&& step) { ResumeNext(step); };
   if (key == QStringLiteral("ty")) {
     qswz = 0;
@@ -160,6 +169,62 @@ void frmTp::stopShow() {
   });
 }
 
+// ---- display switches -------------------------------------------------------------------
+
+namespace {
+
+// A box being put back after its state could not be stored: its click stores nothing.
+bool g_puttingBack = false;
+
+// Errors that leave a switch unstored: the file locked, read-only, unreadable
+// or damaged. (No settings row or table: there is nowhere to store, and the
+// switch works for this session.)
+bool isStoreFailure(int number) {
+  return number == dao::kErrLocked || number == dao::kErrReadOnly || number == 3043 ||
+         number == dao::kErrUnrecognizedFormat;
+}
+
+}  // namespace
+
+void frmTp::chkBq_Click(int Index) {
+  if (g_puttingBack) return;
+  const int value = chkBq[Index].Value();
+  const QString field = Index != 0 ? qvdata::settings::kFullScreen : qvdata::settings::kShowLabels;
+  // stored first, so a switch that cannot be stored changes nothing
+  try {
+    dao::Recordset sz = mekTp::sjk.OpenRecordset(QStringLiteral("SELECT * FROM tcsz"));
+    if (sz(field).Value().toBool() != (value == 1)) {  // the load sets the stored value: nothing to write
+      sz.Edit();
+      sz(field) = rt::Variant(value == 1);
+      sz.Update();
+    }
+  } catch (const rt::RuntimeError& e) {
+    if (isStoreFailure(e.number())) {
+      // the box shows what is stored (what it showed when that cannot be read)
+      int stored = value == 1 ? 0 : 1;
+      ResumeNext([&] {
+        dao::Recordset sz = mekTp::sjk.OpenRecordset(QStringLiteral("SELECT * FROM tcsz"));
+        stored = sz(field).Value().toBool() ? 1 : 0;
+      });
+      g_puttingBack = true;
+      ResumeNext([&] { chkBq[Index].setValue(stored); });
+      g_puttingBack = false;
+      throw;  // the event boundary reports it
+    }
+  }
+  if (Index != 0) {
+    const float sw = ui::Screen::Width();
+    const float sh = ui::Screen::Height();
+    if (value == 1) {
+      ResumeNext([&] { Move(0, 0, sw, sh); });
+      ResumeNext([&] { Form_Resize(); });
+    } else {
+      ResumeNext([&] { Move((sw - zckd) / 2, (sh - zcgd) / 2, zckd, zcgd); });
+    }
+  }
+  // the label box takes effect at the next drawing of the page
+}
+
 // ---- menus ---------------------------------------------------------------------------
 
 void frmTp::mnuBz_Click() {
@@ -199,6 +264,7 @@ void frmTp::mnuGy_Click() { ui::showForm(QStringLiteral("frmGy")); }
 void frmTp::mnuTc_Click() { ui::Unload(*this); }
 
 void frmTp::mnuXs_Click() {
+  viewer::requireUnlocked(mekTp::sjk);
   setPageBox(rt::NumberText(pageBoxValue() - static_cast<double>(qswz) / myzs));
   xstp();
 }

@@ -6,6 +6,7 @@
 #include "platform/runtime/basic.h"
 #include "platform/ui/errors.h"
 #include "viewer/mektp.h"
+#include "viewer/tplock.h"
 #include "viewer/tprules.h"
 
 #include <cmath>
@@ -50,20 +51,28 @@ void frmTp::txtXh_Click() {
 void frmTp::txtXx_Click() { txtXh_Click(); }
 
 void frmTp::txtXh_Change() {
-  if (txtXh.Text() == QStringLiteral("序号任意")) tpsx();
+  if (txtXh.Text() != QStringLiteral("序号任意")) return;
+  viewer::requireUnlocked(mekTp::sjk);
+  tpsx();
 }
 
 void frmTp::txtXx_Change() {
   // only a whole number changes the filter
-  if (viewer::numberTest(txtXh.Text(), txtXx.Text())) tpsx();
+  if (!viewer::numberTest(txtXh.Text(), txtXx.Text())) return;
+  viewer::requireUnlocked(mekTp::sjk);
+  tpsx();
 }
 
 void frmTp::txtXx_LostFocus() {
-  if (viewer::numberTest(txtXh.Text(), txtXx.Text())) tpsx();
+  if (!viewer::numberTest(txtXh.Text(), txtXx.Text())) return;
+  viewer::requireUnlocked(mekTp::sjk);
+  tpsx();
 }
 
 void frmTp::txtXx_KeyPress(int& KeyAscii) {
-  if (KeyAscii == 13) xstp();
+  if (KeyAscii != 13) return;
+  viewer::requireUnlocked(mekTp::sjk);
+  xstp();
 }
 
 // ---- pictures per page ------------------------------------------------------------
@@ -79,6 +88,7 @@ void frmTp::txtLs_Click() {
 void frmTp::txtLs_Change() {
   const auto cols = viewer::columnsOf(txtLs.Text());
   if (!cols) return;  // only "1列" to "6列" choose a page size
+  viewer::requireUnlocked(mekTp::sjk);
   myzs = *cols * *cols;
   ResumeNext([&] { txtYh.setText(QStringLiteral("1")); });
   ResumeNext([&] { tpsx(); });
@@ -90,7 +100,9 @@ void frmTp::txtLs_Change() {
 }
 
 void frmTp::txtLs_KeyPress(int& KeyAscii) {
-  if (KeyAscii == 13) xstp();
+  if (KeyAscii != 13) return;
+  viewer::requireUnlocked(mekTp::sjk);
+  xstp();
 }
 
 // ---- the page box --------------------------------------------------------------------
@@ -118,7 +130,9 @@ void frmTp::txtYh_Change() {
 
 void frmTp::txtYh_KeyPress(int& KeyAscii) {
   ResumeNext([&] { txtYh_Change(); });
-  if (KeyAscii == 13) ResumeNext([&] { xstp(); });
+  if (KeyAscii != 13) return;
+  viewer::requireUnlocked(mekTp::sjk);
+  ResumeNext([&] { xstp(); });
 }
 
 // ---- the date panel --------------------------------------------------------------------
@@ -146,6 +160,7 @@ void frmTp::cmdRq_Click() {
   // only a real calendar date becomes a date test
   const auto date = viewer::parseFilterDate(txtR1.Text());
   if (!date) return;
+  viewer::requireUnlocked(mekTp::sjk);
   rqtj = viewer::dateClause(rqbj, *date);
   rqwz = QStringLiteral("日期") + viewer::dateWord(rqbj) + txtR1.Text().trimmed();
   picRq.setVisible(false);
@@ -154,6 +169,7 @@ void frmTp::cmdRq_Click() {
 }
 
 void frmTp::cmdRy_Click() {
+  viewer::requireUnlocked(mekTp::sjk);
   rqtj.clear();
   rqwz.clear();
   picRq.setVisible(false);

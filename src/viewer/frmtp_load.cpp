@@ -5,9 +5,13 @@
 #include "platform/os/folders.h"
 #include "platform/runtime/basic.h"
 #include "platform/runtime/colour.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/errors.h"
 #include "viewer/mektp.h"
+#include "viewer/tplock.h"
 #include "viewer/tprules.h"
+
+#include <QFileInfo>
 
 using ui::ResumeNext;
 
@@ -25,6 +29,19 @@ int entryOf(const QStringList& tables, const QString& table) {
   for (int i = 0; i < tables.size(); ++i)
     if (tables[i].compare(table, Qt::CaseInsensitive) == 0) return i;
   return -1;
+}
+
+// A database file that is there but cannot be used is named with the reason,
+// once; the load then goes on without it. A missing file says nothing, and a
+// lock that outlasted the wait is reported by the event boundary.
+void reportUnusableDatabase(const QString& path, const ui::ErrInfo& error) {
+  if (error.Number == 0 || error.Number == dao::kErrLocked || !QFileInfo::exists(path)) return;
+  const QString reason = error.Number == dao::kErrUnrecognizedFormat ? QStringLiteral("它不是数据库，或者已经损坏。")
+                                                                     : error.Description;
+  ResumeNext([&] {
+    ui::MsgBox(QStringLiteral("数据库“%1”不能使用：%2").arg(path, reason), ui::vbExclamation,
+               QStringLiteral("操作提示"));
+  });
 }
 
 }  // namespace
@@ -58,14 +75,18 @@ void frmTp::Form_Load() {
   ResumeNext([&] { txtYh.setText(QStringLiteral("0")); });
   mekTp::dqbm = qvdata::kDemoAlbum;
   // 8. the database
-  ResumeNext([&] { mekTp::sjk = dao::OpenDatabase(osx::programFile(qvdata::kDatabaseFile)); });
+  const QString database = osx::programFile(qvdata::kDatabaseFile);
+  ui::ErrInfo unusable;
+  if (!ResumeNext([&] { mekTp::sjk = dao::OpenDatabase(database); })) unusable = ui::Err();
   // 9.-10. the settings row and the start-up album
   dao::Recordset sz;
   QString startAlbum = qvdata::kDemoAlbum;
-  ResumeNext([&] {
+  const bool settingsRead = ResumeNext([&] {
     sz = mekTp::sjk.OpenRecordset(qvdata::kSettingsTable);
     sz.MoveFirst();
   });
+  if (!settingsRead && unusable.Number == 0 && ui::Err().Number != dao::kErrNoCurrentRecord) unusable = ui::Err();
+  reportUnusableDatabase(database, unusable);
   ResumeNext([&] {
     const QString current = sz(qvdata::settings::kCurrentAlbum).Value().toString();
     startAlbum = current.isEmpty() ? qvdata::kDemoAlbum : qvdata::kAlbumPrefix + current;
@@ -238,6 +259,13 @@ void frmTp::lstLs_Click() {
     lstLs.setVisible(false);
     return;
   }
+  // every choice reads the database: a locked one leaves the boxes as they were
+  try {
+    viewer::requireUnlocked(mekTp::sjk);
+  } catch (...) {
+    lstLs.setVisible(false);
+    throw;
+  }
   if (L < 2900) {
     // the album list: each entry knows its table
     lstLs.setVisible(false);  // closed also when the database refuses the album
@@ -268,6 +296,7 @@ void frmTp::lstLs_Click() {
 }
 
 void frmTp::mnuTg_Click() {
+  viewer::requireUnlocked(mekTp::sjk);
   tcjl.Close();
   mekTp::dqbm = qvdata::kDemoAlbum;
   ResumeNext([&] { anxs(); });

@@ -1,10 +1,11 @@
-// Slideshow, display switches, the status-bar clock and the title banner.
+// Slideshow, the status-bar clock and the title banner.
 #include "viewer/frmtp.h"
 
 #include "data/tables.h"
 #include "platform/runtime/clock.h"
 #include "platform/ui/errors.h"
 #include "viewer/mektp.h"
+#include "viewer/tplock.h"
 #include "viewer/tprules.h"
 
 using ui::ResumeNext;
@@ -20,6 +21,13 @@ void frmTp::tmr2_Timer() {
   if (!tcjl) {
     stopShow();
     return;
+  }
+  // the database locked by another program: the show stops on the page it shows
+  try {
+    viewer::requireUnlocked(mekTp::sjk);
+  } catch (...) {
+    stopShow();
+    throw;
   }
   if (!tcjl.EOF()) {
     ++qswz;
@@ -47,31 +55,6 @@ void frmTp::cmdX1_Click() { picYc.setVisible(false); }
 void frmTp::cmdX0_Click() { picYc.setVisible(false); }
 
 void frmTp::picYc_DragDrop(ui::Control& Source, float X, float Y) { Source.Move(X, Y); }
-
-// ---- display switches -------------------------------------------------------------------
-
-void frmTp::chkBq_Click(int Index) {
-  dao::Recordset sz;
-  ResumeNext([&] {
-    sz = mekTp::sjk.OpenRecordset(QStringLiteral("SELECT * FROM tcsz"));
-    sz.Edit();
-  });
-  if (Index != 0) {
-    const float sw = ui::Screen::Width();
-    const float sh = ui::Screen::Height();
-    if (chkBq[1].Value() == 1) {
-      ResumeNext([&] { sz(qvdata::settings::kFullScreen) = rt::Variant(true); });
-      ResumeNext([&] { Move(0, 0, sw, sh); });
-      ResumeNext([&] { Form_Resize(); });
-    } else {
-      ResumeNext([&] { sz(qvdata::settings::kFullScreen) = rt::Variant(false); });
-      ResumeNext([&] { Move((sw - zckd) / 2, (sh - zcgd) / 2, zckd, zcgd); });
-    }
-  } else {
-    ResumeNext([&] { sz(qvdata::settings::kShowLabels) = rt::Variant(chkBq[0].Value() == 1); });
-  }
-  ResumeNext([&] { sz.Update(); });
-}
 
 // ---- clock and banner ---------------------------------------------------------------------
 

@@ -1,6 +1,8 @@
 // Database files, connections, statements, errors and the Jet functions.
 #include "platform/dao/internal.h"
 
+#include "platform/dao/command.h"
+
 #include "platform/runtime/basic.h"
 #include "platform/runtime/datetime.h"
 
@@ -428,7 +430,8 @@ std::shared_ptr<Connection> connect(const QString& path, int flags) {
     Raise(kErrFileNotFound, QStringLiteral("找不到文件“%1”。").arg(path));
   }
   sqlite3_extended_result_codes(c->db, 1);
-  sqlite3_busy_timeout(c->db, 5000);
+  // A file another program holds locked is waited for, once per command.
+  sqlite3_busy_handler(c->db, &WaitForLock, c.get());
   // Reading the schema tells a database from any other file.
   try {
     c->Exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -436,11 +439,9 @@ std::shared_ptr<Connection> connect(const QString& path, int flags) {
     if (e.number() == kErrLocked) throw;
     Raise(kErrUnrecognizedFormat, QStringLiteral("不可识别的数据库格式“%1”。").arg(path));
   }
-  try {
-    c->Exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-  } catch (const DaoError&) {
-    // another connection holds the file; it already runs with the rollback journal
-  }
+  // Opening writes nothing: the file keeps the journal mode it was made with
+  // (our own databases use the rollback journal, SQLite's default for a new
+  // file; another program's write-ahead-log database stays one).
   // No memory map: a file shortened by another program (an older database
   // copied over this one while the program runs) must give read errors, not
   // a bus error that ends the process. Pictures still stream at file speed:

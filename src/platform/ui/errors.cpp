@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "platform/dao/command.h"
+#include "platform/dao/dao.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/internal.h"
 
@@ -16,7 +18,27 @@ std::map<int, std::function<void(const std::exception&)>>& hooks() {
   return h;
 }
 
-void report(const std::exception& e) {
+bool g_lockShown = false;
+
+void show(const QString& text) {
+  try {
+    MsgBox(text, vbExclamation, QStringLiteral("操作提示"));
+  } catch (...) {
+  }
+}
+
+// One message for a command that met a database locked beyond its wait,
+// however many of its steps failed on it; none while another such message
+// is still up (a timer's command running behind it).
+void reportLocked(const QString& file) {
+  if (g_lockShown) return;
+  g_lockShown = true;
+  show(lockedText(file));
+  g_lockShown = false;
+}
+
+// `lockedFile`: the database whose lock stopped the command, if one did.
+void report(const std::exception& e, const QString& lockedFile) {
   auto copy = hooks();  // a hook may remove itself
   for (auto& [id, hook] : copy) {
     try {
@@ -24,10 +46,10 @@ void report(const std::exception& e) {
     } catch (...) {
     }
   }
-  try {
-    MsgBox(failureText(e), vbExclamation, QStringLiteral("操作提示"));
-  } catch (...) {
-  }
+  if (!lockedFile.isEmpty())
+    reportLocked(lockedFile);
+  else
+    show(failureText(e));
 }
 }  // namespace
 
@@ -49,13 +71,18 @@ bool runHandler(const std::function<void()>& handler) {
     handler();
     return true;
   }
+  // One user command: it waits for a locked database at most once.
+  dao::CommandScope command;
   try {
     handler();
-    return true;
   } catch (const std::exception& e) {
-    report(e);
+    report(e, command.LockedFile());
+    return false;
   }
-  return false;
+  // steps that ignore their errors met the lock: the user hears of it once
+  const QString locked = command.LockedFile();
+  if (!locked.isEmpty()) reportLocked(locked);
+  return true;
 }
 
 int handlerDepth() { return g_depth; }
@@ -64,6 +91,10 @@ QString failureText(const std::exception& e) {
   if (auto* re = dynamic_cast<const rt::RuntimeError*>(&e))
     return QStringLiteral("操作失败：") + re->message();
   return QStringLiteral("操作失败：") + QString::fromUtf8(e.what());
+}
+
+QString lockedText(const QString& file) {
+  return QStringLiteral("数据库“%1”正被别的程序锁定，等候后仍未解锁，这次操作没有完成。请稍后再试。").arg(file);
 }
 
 int addErrorHook(std::function<void(const std::exception&)> hook) {

@@ -7,6 +7,12 @@
 // "操作提示" with the exclamation icon says "操作失败：" and the error's text,
 // and the program keeps running.
 //
+// Each such run is one command for the database layer: it waits for a file
+// locked by another program at most once (dao::CommandScope). When that wait
+// ran out, the message says so, naming the file, instead of the error's own
+// text; a handler whose steps swallowed the lock errors gets that one
+// message too.
+//
 // A handler fired by code inside another handler (a Change raised because
 // code set a text) lets its error travel on to the outer handler, so the
 // whole user operation stops and one message is shown.
@@ -35,6 +41,11 @@ int handlerDepth();
 
 // The text shown for an error: "操作失败：" + its message.
 QString failureText(const std::exception& e);
+
+// The text shown once for a command that found the database `file` locked by
+// another program beyond its wait (see dao::CommandScope): it names the file
+// and says the operation was not done.
+QString lockedText(const QString& file);
 
 // Hooks run after an error stopped an operation, before the message box.
 // Returns an id for removeErrorHook.

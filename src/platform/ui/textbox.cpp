@@ -21,6 +21,9 @@ void TextBox::build() {
   if (multiLine_) {
     auto* e = new QPlainTextEdit(container()->containerWidget());
     e->setTabChangesFocus(true);
+    // the classic edit control's narrow inner margin: the lines a box's height
+    // is made for all show
+    e->document()->setDocumentMargin(1);
     QObject::connect(e, &QPlainTextEdit::textChanged, [this] { userChanged(); });
     w = e;
   } else {
