@@ -2,6 +2,8 @@
 // sees them.
 #include "viewer_fixture.h"
 
+#include "support/render_form.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -67,6 +69,7 @@ TEST_F(ViewerTest, TwoColumnLabelsShowTheWholeTextInTwoLines) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0] + lines[1], text);
   }
+  qvtest::renderForm(f, "frmTp-two-column-labels");
 
   choose(f, f.txtLs, "1列");
   f.tlb1.clickButton("xs");
