@@ -169,6 +169,22 @@ TEST_F(EditorSizes, AStepThatCannotBeStoredIsReportedAndTheEditTakenBack) {
   EXPECT_EQ(f.tpkd, 4501);
 }
 
+TEST_F(EditorSizes, AStepWhosePictureCannotBeReadIsNotTakenBack) {
+  frmCl& f = editor();
+  openFile(f, writeImage(QStringLiteral("p.bmp"), quadrants(300, 200)));
+  edit(f, f.mnuSf, QStringLiteral("2"));
+  ASSERT_EQ(f.cxlb, QStringLiteral("w10102"));
+  rawSql("UPDATE tccx SET 图片 = x'00010203' WHERE 编号 = '01'");
+  f.mnuCx.raiseClick();
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("上一步的图片无法读出，不能撤消。"));
+  // history, size and picture still agree on the zoomed step
+  EXPECT_EQ(f.cxlb, QStringLiteral("w10102"));
+  EXPECT_EQ(undoRows(), 2);
+  EXPECT_EQ(f.tpkd, 9002);
+  EXPECT_EQ(f.picYu.backing().size(), QSize(600, 400));
+  EXPECT_EQ(f.bjls, QStringLiteral(" *2"));
+}
+
 TEST_F(EditorSizes, FourQuarterTurnsGiveThePictureBack) {
   frmCl& f = editor();
   openFile(f, writeImage(QStringLiteral("n.bmp"), noise(121, 80)));

@@ -5,7 +5,9 @@
 //     ui::SavePicture(p, "out.bmp");                // always BMP
 //
 // A file that holds no picture raises rt::RuntimeError 481 "图片无效"; a
-// missing file 53 "文件未找到".
+// missing file 53 "文件未找到"; a picture over kMaxPicturePixels
+// kErrPictureTooLarge, its message naming the size and the limit (its size
+// is read from the header, before any decoding).
 #pragma once
 
 #include <QImage>
