@@ -87,6 +87,10 @@ void frmTp::Form_Load() {
   });
   if (!settingsRead && unusable.Number == 0 && ui::Err().Number != dao::kErrNoCurrentRecord) unusable = ui::Err();
   reportUnusableDatabase(database, unusable);
+  // The program's own database keeps the page grid's thumbnails and new
+  // albums' pictures apart from their rows (an older file gains the hidden
+  // tables once; its albums stay as they are).
+  if (settingsRead) ResumeNext([&] { mekTp::sjk.KeepThumbnails(); });
   ResumeNext([&] {
     const QString current = sz(qvdata::settings::kCurrentAlbum).Value().toString();
     startAlbum = current.isEmpty() ? qvdata::kDemoAlbum : qvdata::kAlbumPrefix + current;

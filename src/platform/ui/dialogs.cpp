@@ -87,8 +87,15 @@ std::unique_ptr<Dialogs> installDialogs(std::unique_ptr<Dialogs> d) {
 
 bool dialogUp() { return g_dialogDepth > 0; }
 
+namespace {
+int g_messagesShown = 0;
+}
+
+int MessagesShown() { return g_messagesShown; }
+
 int MsgBox(const QString& prompt, int style, const QString& title) {
   DialogUp up;
+  ++g_messagesShown;
   return dialogs().msgBox(prompt, style, title.isEmpty() ? defaultMsgBoxTitle() : title);
 }
 

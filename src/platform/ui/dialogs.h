@@ -113,6 +113,9 @@ bool dialogUp();
 // MsgBox through the installed implementation; an empty title shows the
 // default title.
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = QString());
+// How many message boxes have been shown so far (a command that told the
+// user of its trouble itself needs no second message).
+int MessagesShown();
 
 // The real dialogs (QMessageBox with "确定"/"取消"/"是"/"否", QFileDialog,
 // QColorDialog). None of them changes the working directory. A file type

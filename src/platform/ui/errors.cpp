@@ -73,15 +73,17 @@ bool runHandler(const std::function<void()>& handler) {
   }
   // One user command: it waits for a locked database at most once.
   dao::CommandScope command;
+  const int shownBefore = MessagesShown();
   try {
     handler();
   } catch (const std::exception& e) {
     report(e, command.LockedFile());
     return false;
   }
-  // steps that ignore their errors met the lock: the user hears of it once
+  // steps that ignore their errors met the lock: the user hears of it once,
+  // unless the handler has told of its trouble itself
   const QString locked = command.LockedFile();
-  if (!locked.isEmpty()) reportLocked(locked);
+  if (!locked.isEmpty() && MessagesShown() == shownBefore) reportLocked(locked);
   return true;
 }
 
