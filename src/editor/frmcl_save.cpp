@@ -265,6 +265,9 @@ void frmCl::mnuBc_Click() {
     bcsk(picYu, bjjl, QStringLiteral("j"), [&](dao::Recordset& rs) {
       rs(qvdata::album::kSize) = rt::Variant(sizeKB(bcdx));
       rs(qvdata::album::kPixels) = rt::Variant(QString::number(w) + QStringLiteral(" * ") + QString::number(h));
+      // The page grid's thumbnail of the new picture, stored with it (a
+      // thumbnail that cannot be made is made on first view instead).
+      ui::ResumeNext([&] { rs(qvdata::album::kPicture).SetThumbnail(ui::MakeThumbnail(ui::CheckPictureFile(kTmp))); });
     });
     ui::MsgBox(QStringLiteral("图片已保存完毕！(序号＝") + bjjl(qvdata::album::kNumber).Value().toString() +
                    QStringLiteral(")"),

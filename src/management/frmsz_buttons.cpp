@@ -480,11 +480,16 @@ void frmSz::cmdCk_Click(int Index) {
   cmdCk[Index].setEnabled(false);
 }
 
+namespace {
+// The viewer frame shows a picture at most 4000 x 3000 twips.
+const QSize kViewerPixels(267, 200);
+}  // namespace
+
 void frmSz::chkCk_Click() {
   QString info;
   if (tply == QStringLiteral("w")) {
     ui::ResumeNext([&] {
-      imgWj.setPicture(ui::LoadPicture(tpwj));
+      imgWj.setPicture(ui::LoadPicture(tpwj, kViewerPixels));
       info = QStringLiteral("图片文件：") + tpwj;
     });
   } else {
@@ -505,8 +510,8 @@ void frmSz::chkCk_Click() {
     imgWj.Move(imgWj.Left(), imgWj.Top(), float(w2), float(w2 / r));
   else
     imgWj.Move(imgWj.Left(), imgWj.Top(), float(h2 * r), float(h2));
-  lblWj.setCaption(info + QStringLiteral("\n规格：") + QString::number(p.pixelWidth()) + QStringLiteral("*") +
-                   QString::number(p.pixelHeight()));
+  lblWj.setCaption(info + QStringLiteral("\n规格：") + QString::number(p.fullPixelSize().width()) + QStringLiteral("*") +
+                   QString::number(p.fullPixelSize().height()));
   chkCk.setEnabled(wh <= 4000 && hh <= 3000);
 }
 
@@ -528,7 +533,9 @@ void frmSz::cmdAz_Click() {
     return;
   }
   ui::Picture p;
-  ui::ResumeNext([&] { p = ui::LoadPicture(chosen); });
+  // The check reads the whole file but decodes it small: the viewer frame
+  // shows it no larger than that.
+  ui::ResumeNext([&] { p = ui::CheckPictureFile(chosen); });
   if (p.isEmpty()) {
     // No picture in that file: nothing is offered for storing.
     ui::MsgBox(QStringLiteral("所选文件不是图片，请重新选择！"), ui::vbExclamation, kTitle);
@@ -542,7 +549,8 @@ void frmSz::cmdAz_Click() {
   tply = QStringLiteral("w");
   ui::ResumeNext([&] { chkCk_Click(); });
   const QString info = QStringLiteral("文件名：") + tpwj + QStringLiteral("\n图片规格：") +
-                       QString::number(p.pixelWidth()) + QStringLiteral(" * ") + QString::number(p.pixelHeight());
+                       QString::number(p.fullPixelSize().width()) + QStringLiteral(" * ") +
+                       QString::number(p.fullPixelSize().height());
   if (sstFz.Tab() == 2) {
     fraCk.setCaption(info);
     cmdAq.setEnabled(cmdQd.Caption() == QStringLiteral("确 定") || cmdQd.Caption() == QStringLiteral("下一张"));
@@ -610,7 +618,8 @@ void frmSz::cmdAq_Click() {
     // The picture's own pixel size (HIMETRIC / 26.455 cut to a whole number
     // gives one pixel less for many widths).
     rs(qvdata::album::kPixels) =
-        rt::Variant(QString::number(p.pixelWidth()) + QStringLiteral(" * ") + QString::number(p.pixelHeight()));
+        rt::Variant(QString::number(p.fullPixelSize().width()) + QStringLiteral(" * ") +
+                    QString::number(p.fullPixelSize().height()));
     if (newDate) rs(qvdata::album::kDate) = rt::Variant(fileDate);
     // The row's thumbnail goes in with the picture (none when it cannot be made).
     QByteArray thumb;

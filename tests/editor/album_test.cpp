@@ -218,6 +218,9 @@ TEST_F(EditorAlbum, SaveWritesTheEditedPictureIntoItsRow) {
     EXPECT_EQ(row(QStringLiteral("规格")).Value().toString(), QStringLiteral("400 * 200"));
     EXPECT_EQ(row(QStringLiteral("日期")).Value().toString(), date);
     EXPECT_EQ(f.bcdx, bytes.size());
+    // the page grid's thumbnail of the saved picture is stored with it
+    const ui::Picture thumb = ui::LoadPictureData(row(QStringLiteral("图片")).Thumbnail());
+    EXPECT_EQ(thumb.fullPixelSize(), QSize(256, 128));
   }
   EXPECT_EQ(undoRows(), 0);
   EXPECT_FALSE(f.mnuCx.Enabled());

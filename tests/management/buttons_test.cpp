@@ -131,6 +131,21 @@ TEST_F(ManagementTest, ButtonPictureOfTheWrongSizeIsRefused) {
   }
 }
 
+// A large photo is shown decoded at the frame's size, and its own size is
+// what the frame and the refusal tell.
+TEST_F(ManagementTest, TheViewerFrameShowsALargePictureSmallWithItsOwnSize) {
+  frmSz& f = open();
+  f.cmdQu.raiseClick();
+  f.cmdCk[4].raiseClick();
+  dlg->answerFile(pictureFile(QStringLiteral("big.jpg"), 3200, 2400, "JPG"));
+  f.cmdAz.raiseClick();
+  EXPECT_TRUE(f.lblWj.Caption().contains(QStringLiteral("3200 * 2400"))) << f.lblWj.Caption().toStdString();
+  EXPECT_LE(f.imgWj.Picture().pixelWidth(), 400);
+  EXPECT_EQ(f.imgWj.Picture().fullPixelSize(), QSize(3200, 2400));
+  f.cmdAq.raiseClick();
+  EXPECT_TRUE(dlg->lastMessage().prompt.contains(QStringLiteral("(规格3200*2400)"))) << dlg->lastMessage().prompt.toStdString();
+}
+
 TEST_F(ManagementTest, DeleteAButtonAfterConfirmation) {
   db().Execute(QStringLiteral("INSERT INTO tcan (序号, 编号, 名称, 图册) VALUES (30, 'k', '花', 'tc00')"));
   frmSz& f = open();

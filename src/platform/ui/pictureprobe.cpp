@@ -286,8 +286,14 @@ Picture decodeDevice(QIODevice* dev, Decode mode, QSize maxShown) {
   // The size wanted, or invalid for every pixel.
   QSize target;
   if (full.isValid()) {
-    if (mode == Decode::Check && (info.format == Picture::Format::Jpeg || info.format == Picture::Format::Bmp))
-      target = QSize(std::max(1, full.width() / 8), std::max(1, full.height() / 8));
+    if (mode == Decode::Check && (info.format == Picture::Format::Jpeg || info.format == Picture::Format::Bmp)) {
+      // The smallest scale (1/8 at most) that still leaves a whole
+      // thumbnail, so the check's decode can always make one.
+      const int longSide = std::max(full.width(), full.height());
+      int d = 8;
+      while (d > 1 && longSide / d < kThumbnailSide) d /= 2;
+      if (d > 1) target = QSize(std::max(1, full.width() / d), std::max(1, full.height() / d));
+    }
     else if (mode == Decode::Shown && maxShown.isValid() && !maxShown.isEmpty() &&
              (full.width() > maxShown.width() || full.height() > maxShown.height()))
       target = full.scaled(maxShown, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));

@@ -180,16 +180,24 @@ TEST_F(PictureProbe, TheCheckRefusesWhatAFullDecodeRefuses) {
 }
 
 TEST_F(PictureProbe, TheCheckDecodesAnEighthAndKeepsTheColours) {
-  for (const char* fmt : {"jpeg", "bmp"}) {
-    SCOPED_TRACE(fmt);
-    const ui::Picture p = ui::CheckPicture(encode(halves(1600, 1200), fmt));
-    EXPECT_EQ(p.image().size(), QSize(200, 150));
-    EXPECT_EQ(p.fullPixelSize(), QSize(1600, 1200));
-    EXPECT_TRUE(p.isScaled());
-    const QColor left(p.image().pixel(10, 10)), right(p.image().pixel(190, 10));
-    EXPECT_NEAR(left.red(), 200, 12);
-    EXPECT_LT(left.green(), 60);
-    EXPECT_GT(right.green(), 230);
+  // An eighth where that still holds a whole thumbnail, else a larger part.
+  struct Case {
+    QSize full, checked;
+  };
+  for (const Case& c : {Case{{2400, 1600}, {300, 200}}, Case{{1600, 1200}, {400, 300}},
+                        Case{{600, 400}, {300, 200}}, Case{{300, 200}, {300, 200}}}) {
+    for (const char* fmt : {"jpeg", "bmp"}) {
+      SCOPED_TRACE(QStringLiteral("%1 %2x%3").arg(fmt).arg(c.full.width()).arg(c.full.height()).toStdString());
+      const ui::Picture p = ui::CheckPicture(encode(halves(c.full.width(), c.full.height()), fmt));
+      EXPECT_EQ(p.image().size(), c.checked);
+      EXPECT_EQ(p.fullPixelSize(), c.full);
+      EXPECT_GE(std::max(p.image().width(), p.image().height()), std::min(ui::kThumbnailSide, 300));
+      const int w = p.image().width();
+      const QColor left(p.image().pixel(10, 10)), right(p.image().pixel(w - 10, 10));
+      EXPECT_NEAR(left.red(), 200, 12);
+      EXPECT_LT(left.green(), 60);
+      EXPECT_GT(right.green(), 230);
+    }
   }
   // Small pictures of the other kinds are checked whole.
   const ui::Picture ico = ui::CheckPicture(encode(halves(32, 32), "ico"));
