@@ -21,6 +21,10 @@
 #include <QThread>
 #include <QThreadPool>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <deque>
 #include <functional>
@@ -71,7 +75,7 @@ constexpr qint64 kInFlightBytes = 96'000'000;  // bytes read ahead (at least one
 constexpr qint64 kBatchBytes = 32'000'000;     // a commit at least this often ...
 constexpr qint64 kBatchMs = 250;               // ... and at least four times a second
 
-int workerCount() { return std::clamp(QThread::idealThreadCount() - 1, 2, 4); }
+int workerCount() { return std::clamp(QThread::idealThreadCount() - 1, 2, 8); }
 
 template <class T>
 class InOrder {
@@ -82,6 +86,10 @@ class InOrder {
   InOrder& operator=(const InOrder&) = delete;
 
   bool empty() const { return jobs_.empty(); }
+  bool frontReady() const {
+    return !jobs_.empty() &&
+           jobs_.front().result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  }
   // Room for a job of this many bytes: always for the first one.
   bool hasRoom(qint64 bytes) const {
     return jobs_.empty() || (int(jobs_.size()) < depth_ && bytes_ + bytes <= kInFlightBytes);
@@ -136,6 +144,9 @@ class Batches {
     rows_ += pictures;
     bytes_ += bytes;
   }
+  bool isOpen() const { return open_; }
+  // Open for long enough that waiting is better done after a commit.
+  bool old() const { return open_ && clock_.elapsed() >= kBatchMs / 2; }
   bool due() const { return open_ && (bytes_ >= kBatchBytes || clock_.elapsed() >= kBatchMs); }
   // Commits the batch; returns how many pictures it stored. A failure leaves it open.
   int commit() {
@@ -168,7 +179,9 @@ class Batches {
 };
 
 // Lets the window paint (the progress bar moves) while the input runs; user
-// input waits until the input is over, as it always did.
+// input waits until the input is over, as it always did. Called only while
+// no batch is open: what runs meanwhile (a timer of another window) may read
+// the database, and a write transaction of this thread would block it.
 class Painter {
  public:
   Painter() { clock_.start(); }
@@ -181,6 +194,14 @@ class Painter {
  private:
   QElapsedTimer clock_;
 };
+
+constexpr qint64 kTrimPixels = 50'000'000;
+
+void trimHeap() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
 
 // A picture file read and checked on a worker thread.
 struct CheckedFile {
@@ -210,6 +231,9 @@ CheckedFile checkFile(const QString& path, bool convert) {
     c.bytes.clear();
     c.error = errorText(e);
   }
+  // The small decode of a large picture is tens of MB; each worker thread's
+  // heap would keep that much after it, so it goes back to the system.
+  if (qint64(c.size.width()) * c.size.height() >= kTrimPixels) trimHeap();
   return c;
 }
 
@@ -1046,6 +1070,9 @@ int frmSz::wjlr() {
   };
   Painter paint;
   Batches batches(datLr.Database());
+  const std::function<void()> idle = [&] {
+    if (!batches.isOpen()) paint();
+  };
   int stored = 0;
   QStringList unmatched;
   const auto stop = [&](const std::exception& e) {
@@ -1058,7 +1085,7 @@ int frmSz::wjlr() {
   for (const Entry& e : entries) {
     const auto progress = [&] {
       prg2.setValue(n > 1 ? float(e.index) / float(n - 1) * 100 : 100);
-      paint();
+      if (!batches.isOpen()) paint();
     };
     if (replace && e.row < 0) {
       unmatched << e.name;
@@ -1066,7 +1093,13 @@ int frmSz::wjlr() {
       continue;
     }
     readAhead();
-    CheckedFile c = checks.take(paint);
+    try {
+      // Waiting for the check happens outside a transaction, with the window painted.
+      if (!checks.frontReady() && batches.old()) stored += batches.commit();
+    } catch (const std::exception& ex) {
+      return stop(ex);
+    }
+    CheckedFile c = checks.take(idle);
     readAhead();
     QString failure = c.error;
     if (failure.isEmpty()) {
@@ -1083,8 +1116,11 @@ int frmSz::wjlr() {
           rs(qvdata::album::kCodes) = rt::Variant(QStringLiteral(" "));
           rs(qvdata::album::kSize) = kilobytes(osx::FileLen(e.path));
           rs(qvdata::album::kDate) = rt::Variant(osx::FileDateTime(e.path));
-          rs(qvdata::album::kPixels) = rt::Variant(QString::number(c.size.width()) + QStringLiteral(" * ") +
-                                                   QString::number(c.size.height()));
+          dao::Field& pixels = rs(qvdata::album::kPixels);
+          QString text = QString::number(c.size.width()) + QStringLiteral(" * ") + QString::number(c.size.height());
+          if (text.size() > pixels.Size())  // "20000 * 10000": without the blanks it fits
+            text = QString::number(c.size.width()) + QStringLiteral("*") + QString::number(c.size.height());
+          pixels = rt::Variant(text);
         }
         dao::Field& picture = rs(qvdata::album::kPicture);
         if (e.convert)
@@ -1173,6 +1209,18 @@ int frmSz::sklr() {
   datLr.Refresh();
   dao::Recordset rs = datLr.Recordset();
   const dao::Database source = dao::OpenDatabase(yklj);
+  // One read transaction over the whole run, so that reading a value does not
+  // take and give back the file's lock each time; not when the source is the
+  // album's own file, whose commits need every other lock given back.
+  struct Reading {
+    dao::Database db;
+    bool open = false;
+    ~Reading() {
+      if (open) ui::ResumeNext([&] { db.Rollback(); });
+    }
+  } reading{source};
+  if (QFileInfo(yklj).canonicalFilePath() != QFileInfo(datLr.DatabaseName()).canonicalFilePath())
+    reading.open = ui::ResumeNext([&] { source.BeginTrans(); });
   const dao::TableDef sourceDef = source.TableDefs()(ybm);
   const bool textKey = sourceDef.Fields()(syzd).Type() == dao::dbText;
   const bool replace = optCz[0].Value();
@@ -1294,6 +1342,9 @@ int frmSz::sklr() {
   };
   Painter paint;
   Batches batches(datLr.Database());
+  const std::function<void()> idle = [&] {
+    if (!batches.isOpen()) paint();
+  };
   int stored = 0;
   const auto stop = [&](const std::exception& e) {
     ui::ResumeNext([&] { rs.CancelUpdate(); });
@@ -1315,7 +1366,7 @@ int frmSz::sklr() {
     keys.pop_front();
     const auto progress = [&] {
       prg2.setValue(float(i + 1) / float(n) * 100);
-      paint();
+      if (!batches.isOpen()) paint();
     };
     if (k == Key::Unreadable) break;
     if (k != Key::Read) {
@@ -1323,7 +1374,12 @@ int frmSz::sklr() {
       progress();
       continue;
     }
-    SourceRecord r = checks.take(paint);
+    try {
+      if (!checks.frontReady() && batches.old()) stored += batches.commit();
+    } catch (const std::exception& ex) {
+      return stop(ex);
+    }
+    SourceRecord r = checks.take(idle);
     QString failure = r.error;
     bool counted = false;
     if (failure.isEmpty()) {

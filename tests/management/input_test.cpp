@@ -117,7 +117,7 @@ TEST_F(InputPageTest, PicturesUpTo200MegapixelsGoInAndLargerOnesAreRefusedWithTh
   dao::Recordset r = row(1);
   ASSERT_FALSE(r.EOF());
   EXPECT_EQ(pictureOf(r), osx::readAll(limit));
-  EXPECT_EQ(r(QStringLiteral("规格")).Value().toString(), QStringLiteral("20000 * 10000"));
+  EXPECT_EQ(r(QStringLiteral("规格")).Value().toString(), QStringLiteral("20000*10000"));  // fits the field without blanks
   EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02")), 1);
 }
 
