@@ -11,8 +11,25 @@
 #include "platform/ui/errors.h"
 #include "viewer/mektp.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QThread>
+#include <QThreadPool>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
 
 namespace {
 
@@ -25,6 +42,213 @@ QString text(const rt::Variant& v) { return v.isNull() ? QString() : v.toString(
 rt::Variant kilobytes(qint64 bytes) {
   return rt::Variant(rt::Val(rt::Format(rt::Variant(double(bytes) / 1000.0), QStringLiteral("#,##0.000"))
                                  .remove(QLatin1Char(','))));
+}
+
+QString errorText(const std::exception& e) {
+  if (const auto* r = dynamic_cast<const rt::RuntimeError*>(&e)) return r->message();
+  return QString::fromUtf8(e.what());
+}
+
+// A failed write to the album's database (locked, read-only, disk full):
+// the input stops there, since every further picture would fail the same way.
+bool isWriteFailure(const std::exception& e) {
+  const auto* d = dynamic_cast<const dao::DaoError*>(&e);
+  if (!d) return false;
+  const int n = d->number();
+  return n == dao::kErrLocked || n == dao::kErrReadOnly || n == 3043;
+}
+
+QString stoppedText(int stored, const QString& reason) {
+  return QStringLiteral("写入数据库失败，图片录入已停止。") + kLf2 + QStringLiteral("已录入：") + QString::number(stored) +
+         QStringLiteral("张") + kLf2 + QStringLiteral("原因：") + reason;
+}
+
+// ---- the input pipeline ---------------------------------------------------------------
+//
+// Pictures are read and checked on a few worker threads while the window's
+// thread writes the ones before them; results come back in their order. The
+// database is written on the window's thread only, in batches of one
+// transaction each: a commit is durable, and a crash loses at most the
+// pictures of the batch under way.
+
+constexpr qint64 kInFlightBytes = 96'000'000;  // bytes read ahead (at least one picture)
+constexpr qint64 kBatchBytes = 32'000'000;     // a commit at least this often ...
+constexpr qint64 kBatchMs = 250;               // ... and at least four times a second
+
+int workerCount() { return std::clamp(QThread::idealThreadCount() - 1, 2, 8); }
+
+template <class T>
+class InOrder {
+ public:
+  InOrder(int threads, int depth) : depth_(depth) { pool_.setMaxThreadCount(threads); }
+  ~InOrder() { pool_.waitForDone(); }
+  InOrder(const InOrder&) = delete;
+  InOrder& operator=(const InOrder&) = delete;
+
+  bool empty() const { return jobs_.empty(); }
+  bool frontReady() const {
+    return !jobs_.empty() &&
+           jobs_.front().result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  }
+  // Room for a job of this many bytes: always for the first one.
+  bool hasRoom(qint64 bytes) const {
+    return jobs_.empty() || (int(jobs_.size()) < depth_ && bytes_ + bytes <= kInFlightBytes);
+  }
+  void push(std::function<T()> job, qint64 bytes) {
+    auto promise = std::make_shared<std::promise<T>>();
+    jobs_.push_back({promise->get_future(), bytes});
+    bytes_ += bytes;
+    pool_.start([promise, job = std::move(job)] {
+      try {
+        promise->set_value(job());
+      } catch (...) {
+        promise->set_exception(std::current_exception());
+      }
+    });
+  }
+  // The oldest job's result; idle runs while it is not ready yet.
+  T take(const std::function<void()>& idle) {
+    Job& j = jobs_.front();
+    while (j.result.wait_for(std::chrono::milliseconds(25)) != std::future_status::ready) idle();
+    T out = j.result.get();
+    bytes_ -= j.bytes;
+    jobs_.pop_front();
+    return out;
+  }
+
+ private:
+  struct Job {
+    std::future<T> result;
+    qint64 bytes;
+  };
+  QThreadPool pool_;
+  std::deque<Job> jobs_;
+  qint64 bytes_ = 0;
+  int depth_;
+};
+
+class Batches {
+ public:
+  explicit Batches(dao::Database db) : db_(std::move(db)) {}
+  ~Batches() {
+    if (open_) ui::ResumeNext([&] { db_.Rollback(); });
+  }
+  void begin() {
+    if (open_) return;
+    db_.BeginTrans();
+    open_ = true;
+    clock_.start();
+  }
+  // A row written into the batch; pictures: what it adds to the count.
+  void written(qint64 bytes, int pictures = 1) {
+    rows_ += pictures;
+    bytes_ += bytes;
+  }
+  bool isOpen() const { return open_; }
+  // Open for long enough that waiting is better done after a commit.
+  bool old() const { return open_ && clock_.elapsed() >= kBatchMs / 2; }
+  bool due() const { return open_ && (bytes_ >= kBatchBytes || clock_.elapsed() >= kBatchMs); }
+  // Commits the batch; returns how many pictures it stored. A failure leaves it open.
+  int commit() {
+    if (!open_) return 0;
+    db_.CommitTrans();
+    open_ = false;
+    const int n = rows_;
+    rows_ = 0;
+    bytes_ = 0;
+    return n;
+  }
+  // After a failed write: keeps what can still be committed, drops the rest.
+  int abandon() {
+    int n = 0;
+    if (open_ && !ui::ResumeNext([&] { n = commit(); })) {
+      ui::ResumeNext([&] { db_.Rollback(); });
+      open_ = false;
+      rows_ = 0;
+      bytes_ = 0;
+    }
+    return n;
+  }
+
+ private:
+  dao::Database db_;
+  bool open_ = false;
+  int rows_ = 0;
+  qint64 bytes_ = 0;
+  QElapsedTimer clock_;
+};
+
+// Lets the window paint (the progress bar moves) while the input runs; user
+// input waits until the input is over, as it always did. Called only while
+// no batch is open: what runs meanwhile (a timer of another window) may read
+// the database, and a write transaction of this thread would block it.
+class Painter {
+ public:
+  Painter() { clock_.start(); }
+  void operator()() {
+    if (clock_.elapsed() < 40 || !QCoreApplication::instance()) return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    clock_.restart();
+  }
+
+ private:
+  QElapsedTimer clock_;
+};
+
+constexpr qint64 kTrimPixels = 50'000'000;
+
+void trimHeap() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
+// A picture file read and checked on a worker thread.
+struct CheckedFile {
+  QByteArray bytes;  // the file as stored (empty when it is converted on its way in)
+  QSize size;        // the full picture's size in pixels
+  QByteArray thumbnail;
+  QString error;     // why the file does not go in; empty when it does
+};
+
+CheckedFile checkFile(const QString& path, bool convert) {
+  CheckedFile c;
+  try {
+    ui::Picture p;
+    if (convert) {
+      p = ui::CheckPictureFile(path);
+    } else {
+      QFile f(path);
+      if (!f.exists()) throw rt::RuntimeError(53, QStringLiteral("文件未找到"));
+      if (!f.open(QIODevice::ReadOnly)) throw rt::RuntimeError(75, QStringLiteral("路径/文件访问错误"));
+      c.bytes = f.readAll();
+      if (f.error() != QFileDevice::NoError) throw rt::RuntimeError(75, QStringLiteral("路径/文件访问错误"));
+      p = ui::CheckPicture(c.bytes);
+    }
+    c.size = p.fullPixelSize();
+    c.thumbnail = ui::MakeThumbnail(p);
+  } catch (const std::exception& e) {
+    c.bytes.clear();
+    c.error = errorText(e);
+  }
+  // The small decode of a large picture is tens of MB; each worker thread's
+  // heap would keep that much after it, so it goes back to the system.
+  if (qint64(c.size.width()) * c.size.height() >= kTrimPixels) trimHeap();
+  return c;
+}
+
+// The rows of a table by 序号: the position of the first row of each number,
+// in the table's order (what a search from the first row finds).
+QHash<double, int> rowsByNumber(dao::Recordset& rs) {
+  QHash<double, int> rows;
+  if (rs.RecordCount() == 0) return rows;
+  rs.MoveFirst();
+  while (!rs.EOF()) {
+    const rt::Variant v = rs(qvdata::album::kNumber).Value();
+    if (!v.isNull() && !rows.contains(v.toDouble())) rows.insert(v.toDouble(), rs.AbsolutePosition());
+    rs.MoveNext();
+  }
+  return rows;
 }
 
 }  // namespace
@@ -770,6 +994,7 @@ void frmSz::lrtc() {
   cmdLr.setEnabled(false);
   cmdQ1.setEnabled(false);
   int count = 0;
+  lrzz = false;
   ui::ResumeNext([&] { count = optYl[0].Value() ? wjlr() : sklr(); });
   prg2.setVisible(false);
   sstFz.moveToTab(prg2, 2);
@@ -777,8 +1002,9 @@ void frmSz::lrtc() {
     datBj.setDatabaseName(osx::programFile(qvdata::kDatabaseFile));
     bindAlbum(QStringLiteral("SELECT * FROM ") + xzbm + QStringLiteral(" ORDER BY [序号]"));
   });
-  ui::MsgBox(QStringLiteral("图片录入完成！  共录入：") + QString::number(count) + QStringLiteral("张"),
-             ui::vbExclamation | ui::vbOKOnly, kTitle);
+  if (!lrzz)  // a stopped input has said how many pictures it stored
+    ui::MsgBox(QStringLiteral("图片录入完成！  共录入：") + QString::number(count) + QStringLiteral("张"),
+               ui::vbExclamation | ui::vbOKOnly, kTitle);
   msgBm.Move(5435, 1320, 3745, 3555);
   cmdCk[0].setTop(990);
   lblMk.setCaption(QStringLiteral("目 标 数 据 库 表"));
@@ -804,55 +1030,170 @@ int frmSz::wjlr() {
   const bool replace = optCz[0].Value();
   const bool fill = chkZd.Value() == 1;
   int next = replace ? 0 : nextNumber(rs);
-  QStringList unmatched;
-  int count = 0;
+  const QHash<double, int> rows = replace ? rowsByNumber(rs) : QHash<double, int>();
+
+  struct Entry {
+    int index;
+    QString name;
+    QString path;
+    int row = -1;  // replace: the row the file's number names (-1: none)
+    bool convert = false;
+  };
+  QList<Entry> entries;
   const int n = fil1.ListCount();
   for (int i = 0; i < n; ++i) {
     if (!fil1.Selected(i)) continue;
-    const QString name = fil1.List(i);
-    const QString path = joinPath(name);
-    try {
-      if (replace) {
-        const double number = rt::Val(name.left(name.indexOf(QLatin1Char('.'))));
-        rs.FindFirst(QStringLiteral("序号 = ?"), {rt::Variant(number)});
-        if (rs.NoMatch()) {
-          unmatched << name;
-          continue;
-        }
-        rs.Edit();
-      } else {
-        rs.AddNew();
-        rs(qvdata::album::kNumber) = rt::Variant(int32_t(next));
-      }
-      const ui::Picture p = ui::LoadPicture(path);  // refuses a file that is no picture
-      if (fill) {
-        rs(qvdata::album::kCodes) = rt::Variant(QStringLiteral(" "));
-        rs(qvdata::album::kSize) = kilobytes(osx::FileLen(path));
-        rs(qvdata::album::kDate) = rt::Variant(osx::FileDateTime(path));
-        rs(qvdata::album::kPixels) =
-            rt::Variant(QString::number(p.pixelWidth()) + QStringLiteral(" * ") + QString::number(p.pixelHeight()));
-      }
-      bctp(path, rs, QStringLiteral("j"));
-      rs.Update();
-      if (!replace) ++next;
-      ++count;
-    } catch (const std::exception& e) {
-      // This file is left out; the others go on.
-      ui::ResumeNext([&] { rs.CancelUpdate(); });
-      unmatched.removeAll(name);
-      ui::MsgBox(QStringLiteral("图片文件[") + name + QStringLiteral("]没有录入：") +
-                     (dynamic_cast<const rt::RuntimeError*>(&e) ? static_cast<const rt::RuntimeError&>(e).message()
-                                                                 : QString::fromUtf8(e.what())),
-                 ui::vbExclamation | ui::vbOKOnly, kTitle);
+    Entry e{i, fil1.List(i), joinPath(fil1.List(i))};
+    if (replace) e.row = rows.value(rt::Val(e.name.left(e.name.indexOf(QLatin1Char('.')))), -1);
+    e.convert = e.path.right(3) == QStringLiteral("bmp");  // bctp stores it as JPEG
+    entries << e;
+  }
+
+  InOrder<CheckedFile> checks(workerCount(), workerCount() + 2);
+  qsizetype queued = 0;
+  auto readAhead = [&] {
+    for (; queued < entries.size(); ++queued) {
+      const Entry& e = entries[queued];
+      if (replace && e.row < 0) continue;
+      const qint64 bytes = QFileInfo(e.path).size();
+      if (!checks.hasRoom(bytes)) break;
+      checks.push([path = e.path, convert = e.convert] { return checkFile(path, convert); }, bytes);
     }
-    prg2.setValue(n > 1 ? float(i) / float(n - 1) * 100 : 100);
+  };
+  Painter paint;
+  Batches batches(datLr.Database());
+  const std::function<void()> idle = [&] {
+    if (!batches.isOpen()) paint();
+  };
+  int stored = 0;
+  QStringList unmatched;
+  const auto stop = [&](const std::exception& e) {
+    ui::ResumeNext([&] { rs.CancelUpdate(); });
+    stored += batches.abandon();
+    lrzz = true;
+    ui::MsgBox(stoppedText(stored, errorText(e)), ui::vbExclamation | ui::vbOKOnly, kTitle);
+    return stored;
+  };
+  for (const Entry& e : entries) {
+    const auto progress = [&] {
+      prg2.setValue(n > 1 ? float(e.index) / float(n - 1) * 100 : 100);
+      if (!batches.isOpen()) paint();
+    };
+    if (replace && e.row < 0) {
+      unmatched << e.name;
+      progress();
+      continue;
+    }
+    readAhead();
+    try {
+      // Waiting for the check happens outside a transaction, with the window painted.
+      if (!checks.frontReady() && batches.old()) stored += batches.commit();
+    } catch (const std::exception& ex) {
+      return stop(ex);
+    }
+    CheckedFile c = checks.take(idle);
+    readAhead();
+    QString failure = c.error;
+    if (failure.isEmpty()) {
+      try {
+        batches.begin();
+        if (replace) {
+          rs.SetAbsolutePosition(e.row);
+          rs.Edit();
+        } else {
+          rs.AddNew();
+          rs(qvdata::album::kNumber) = rt::Variant(int32_t(next));
+        }
+        if (fill) {
+          rs(qvdata::album::kCodes) = rt::Variant(QStringLiteral(" "));
+          rs(qvdata::album::kSize) = kilobytes(osx::FileLen(e.path));
+          rs(qvdata::album::kDate) = rt::Variant(osx::FileDateTime(e.path));
+          dao::Field& pixels = rs(qvdata::album::kPixels);
+          QString text = QString::number(c.size.width()) + QStringLiteral(" * ") + QString::number(c.size.height());
+          if (text.size() > pixels.Size())  // "20000 * 10000": without the blanks it fits
+            text = QString::number(c.size.width()) + QStringLiteral("*") + QString::number(c.size.height());
+          pixels = rt::Variant(text);
+        }
+        dao::Field& picture = rs(qvdata::album::kPicture);
+        if (e.convert)
+          bctp(e.path, rs, QStringLiteral("j"));
+        else
+          picture.AppendChunk(c.bytes);
+        picture.SetThumbnail(c.thumbnail);
+        rs.Update();
+        batches.written(e.convert ? QFileInfo(e.path).size() : c.bytes.size());
+        if (!replace) ++next;
+      } catch (const std::exception& ex) {
+        if (isWriteFailure(ex)) return stop(ex);
+        ui::ResumeNext([&] { rs.CancelUpdate(); });
+        failure = errorText(ex);
+      }
+    }
+    c = CheckedFile();
+    try {
+      // What is written is committed before a message waits for the user.
+      if (batches.due() || !failure.isEmpty()) stored += batches.commit();
+    } catch (const std::exception& ex) {
+      return stop(ex);
+    }
+    if (!failure.isEmpty())  // this file is left out; the others go on
+      ui::MsgBox(QStringLiteral("图片文件[") + e.name + QStringLiteral("]没有录入：") + failure,
+                 ui::vbExclamation | ui::vbOKOnly, kTitle);
+    progress();
+  }
+  try {
+    stored += batches.commit();
+  } catch (const std::exception& ex) {
+    return stop(ex);
   }
   if (!unmatched.isEmpty())
     ui::MsgBox(QStringLiteral("本目标表无下列对应序号：") + kLf2 + unmatched.join(QLatin1Char(',')) + kLf2 +
                    QStringLiteral("这些文件没有替换！"),
                ui::vbInformation | ui::vbOKOnly, kTitle);
-  return count;
+  return stored;
 }
+
+namespace {
+
+// A source row read for the input from another database, and what the check
+// of its picture found.
+struct SourceRecord {
+  QString key;
+  int row = -1;                // replace: the target row
+  std::vector<rt::Variant> values;  // per target field: the mapped source value (Null: none)
+  int picture = -1;            // the target's picture field when it takes a source value
+  bool measure = false;        // the completion measures the source row's picture
+  QByteArray measured;         // that picture
+  // the check, on a worker thread
+  QString error;               // the mapped picture is no picture
+  QByteArray thumbnail;
+  QSize size;                  // of the measured picture; invalid when it is none
+};
+
+void checkRecord(SourceRecord& r) {
+  ui::Picture checked;
+  if (r.picture >= 0) {
+    try {
+      checked = ui::CheckPicture(r.values[r.picture].toBytes());
+      r.thumbnail = ui::MakeThumbnail(checked);
+    } catch (const std::exception& e) {
+      r.error = errorText(e);
+      return;
+    }
+  }
+  if (!r.measure) return;
+  if (!checked.isEmpty() && r.values[r.picture].toBytes() == r.measured) {
+    r.size = checked.fullPixelSize();
+    return;
+  }
+  try {
+    r.size = ui::CheckPicture(r.measured).fullPixelSize();
+  } catch (const std::exception&) {
+    // no size: 规格 stays as it is
+  }
+}
+
+}  // namespace
 
 int frmSz::sklr() {
   datLr.setDatabaseName(mklj.isEmpty() ? osx::programFile(qvdata::kDatabaseFile) : mklj);
@@ -860,101 +1201,255 @@ int frmSz::sklr() {
   datLr.Refresh();
   dao::Recordset rs = datLr.Recordset();
   const dao::Database source = dao::OpenDatabase(yklj);
+  // One read transaction over the whole run, so that reading a value does not
+  // take and give back the file's lock each time; not when the source is the
+  // album's own file, whose commits need every other lock given back.
+  struct Reading {
+    dao::Database db;
+    bool open = false;
+    ~Reading() {
+      if (open) ui::ResumeNext([&] { db.Rollback(); });
+    }
+  } reading{source};
+  if (QFileInfo(yklj).canonicalFilePath() != QFileInfo(datLr.DatabaseName()).canonicalFilePath())
+    reading.open = ui::ResumeNext([&] { source.BeginTrans(); });
   const dao::TableDef sourceDef = source.TableDefs()(ybm);
   const bool textKey = sourceDef.Fields()(syzd).Type() == dao::dbText;
   const bool replace = optCz[0].Value();
   const bool fill = chkZd.Value() == 1;
   int next = replace ? 0 : nextNumber(rs);
-  QStringList unmatched;
-  int count = 0;
+  const QHash<double, int> rows = replace ? rowsByNumber(rs) : QHash<double, int>();
+
+  // The source table in one pass: where the first row of each key stands.
+  dao::Recordset src = source.OpenRecordset(QStringLiteral("SELECT * FROM ") + dao::Bracket(ybm));
+  QHash<QString, int> byText;
+  QHash<double, int> byNumber;
+  if (src.RecordCount() > 0) {
+    src.MoveFirst();
+    while (!src.EOF()) {
+      const rt::Variant v = src(syzd).Value();
+      if (!v.isNull()) {
+        if (textKey) {
+          const QString k = v.toString().toCaseFolded();
+          if (!byText.contains(k)) byText.insert(k, src.AbsolutePosition());
+        } else if (!byNumber.contains(v.toDouble())) {
+          byNumber.insert(v.toDouble(), src.AbsolutePosition());
+        }
+      }
+      src.MoveNext();
+    }
+  }
+
+  // The mapping by target field: the source field, when there is one.
+  const int fields = rs.Fields().Count();
+  QStringList from(fields);
+  for (int k = 0; k < fields; ++k)
+    for (int j = 0; j <= 10; ++j)
+      if (dyzd[j][0].compare(rs.Fields(k).Name(), Qt::CaseInsensitive) == 0) from[k] = dyzd[j][1];
+  const int pictureField = rs.Fields().IndexOf(qvdata::album::kPicture);
+
+  // A key's source row: its position, -1 when there is none.
+  const auto find = [&](const QString& key) {
+    return textKey ? byText.value(key.toCaseFolded(), -1) : byNumber.value(rt::Val(key), -1);
+  };
+  // One source row read on this thread (the database objects stay here).
+  const auto read = [&](const QString& key, int at, SourceRecord& r) {
+    src.SetAbsolutePosition(at);
+    r.key = key;
+    r.values.assign(fields, rt::Variant::Null());
+    for (int k = 0; k < fields; ++k) {
+      bool has = false;
+      if (!from[k].isEmpty()) {
+        dao::Field& f = src(from[k]);
+        if (rs.Fields(k).Type() == dao::dbLongBinary) {
+          const qint64 size = f.FieldSize();
+          if (size > 0) {
+            r.values[k] = rt::Variant(f.GetChunk(0, size));
+            has = true;
+          } else if (!f.Value().isNull()) {
+            r.values[k] = rt::Variant(QByteArray());
+            has = true;
+          }
+        } else {
+          r.values[k] = f.Value();
+          has = !r.values[k].isNull();
+        }
+      }
+      if (has && k == pictureField && !r.values[k].toBytes().isEmpty()) r.picture = k;
+      if (!has && fill) r.measure = true;
+    }
+    if (r.measure) {
+      // the source row's own picture, for its size and length
+      ui::ResumeNext([&] {
+        dao::Field& f = src(qvdata::album::kPicture);
+        r.measured = f.GetChunk(0, f.FieldSize());
+      });
+    }
+  };
+
   const int n = lstSu.ListCount();
-  const QString picture = osx::programFile(qvdata::kImportPictureFile);
-  for (int i = 0; i < n; ++i) {
-    const QString key = lstSu.List(i);
-    dao::Recordset src = source.OpenRecordset(
-        QStringLiteral("SELECT * FROM ") + dao::Bracket(ybm) + QStringLiteral(" WHERE ") + dao::Bracket(syzd) +
-            QStringLiteral(" = ?"),
-        {textKey ? rt::Variant(key) : rt::Variant(rt::Val(key))});
-    if (src.EOF()) continue;
-    try {
+  InOrder<SourceRecord> checks(workerCount(), 64);
+  // Keys in the list's order: read ahead (a bounded window) and checked on
+  // worker threads while the rows before them are written.
+  enum class Key { Read, NoSource, NoTarget, Unreadable };
+  std::deque<Key> keys;
+  int queued = 0;
+  QStringList unmatched;
+  const auto readAhead = [&] {
+    for (; queued < n && checks.hasRoom(0); ++queued) {
+      const QString key = lstSu.List(queued);
+      const int at = find(key);
+      if (at < 0) {  // no source row: the key is passed over
+        keys.push_back(Key::NoSource);
+        continue;
+      }
+      int row = -1;
       if (replace) {
         bool numeric = false;
         const double number = key.trimmed().toDouble(&numeric);
-        if (numeric) rs.FindFirst(QStringLiteral("序号 = ?"), {rt::Variant(number)});
-        if (!numeric || rs.NoMatch()) {
-          unmatched << key;
+        row = numeric ? rows.value(number, -1) : -1;
+        if (row < 0) {
+          keys.push_back(Key::NoTarget);
           continue;
         }
-        rs.Edit();
-      } else {
-        rs.AddNew();
       }
-      bool measured = false;
-      ui::Picture p;
-      qint64 length = 0;
-      for (int k = 0; k < rs.Fields().Count(); ++k) {
-        dao::Field& target = rs.Fields(k);
-        QString from;
-        for (int j = 0; j <= 10; ++j)
-          if (dyzd[j][0].compare(target.Name(), Qt::CaseInsensitive) == 0) from = dyzd[j][1];
-        if (!from.isEmpty() && !src(from).Value().isNull()) {
-          if (target.Type() == dao::dbLongBinary) {
-            const qint64 size = src(from).FieldSize();
-            for (qint64 off = 0; off < size; off += qvdata::kChunkSize)
-              target.AppendChunk(src(from).GetChunk(off, qvdata::kChunkSize));
-          } else {
-            target = src(from).Value();
-          }
-          continue;
-        }
-        if (!fill) continue;
-        if (!measured) {
-          measured = true;
-          QString out = picture;
-          // A measuring file left over from an earlier run would block the rename.
-          ui::ResumeNext([&] {
-            if (osx::FileExists(out)) osx::Kill(out);
-          });
-          if (dctb(src, out)) {
-            ui::ResumeNext([&] { p = ui::LoadPicture(out); });
-            ui::ResumeNext([&] { length = osx::FileLen(out); });
-          }
-          ui::ResumeNext([&] {
-            if (osx::FileExists(out)) osx::Kill(out);
-          });
-        }
-        const QString name = target.Name();
-        if (name == qvdata::album::kCodes || name == qvdata::album::kRemark) {
-          target = rt::Variant(QStringLiteral(" "));
-        } else if (name == qvdata::album::kPixels) {
-          if (!p.isEmpty())
-            target = rt::Variant(QString::number(p.pixelWidth()) + QStringLiteral("*") + QString::number(p.pixelHeight()));
-        } else if (name == qvdata::album::kSize) {
-          target = kilobytes(length);
-        } else if (name == qvdata::album::kDate) {
-          target = rt::Variant(rt::Now().toDateTime().date().startOfDay());
-        }
-        // 图片 unmapped: a new row stays without one, a replaced row keeps its own.
+      auto r = std::make_shared<SourceRecord>();
+      // A source row that cannot be read (a mapped field it lacks) ends the
+      // input there; the rows before it stay.
+      if (!ui::ResumeNext([&] { read(key, at, *r); })) {
+        keys.push_back(Key::Unreadable);
+        queued = n;
+        break;
       }
-      if (!replace) {
-        rs(qvdata::album::kNumber) = rt::Variant(int32_t(next));
-        ++next;
-      }
-      rs.Update();
-      ++count;
-    } catch (const std::exception& e) {
-      ui::ResumeNext([&] { rs.CancelUpdate(); });
-      ui::MsgBox(QStringLiteral("记录[") + key + QStringLiteral("]没有录入：") +
-                     (dynamic_cast<const rt::RuntimeError*>(&e) ? static_cast<const rt::RuntimeError&>(e).message()
-                                                                 : QString::fromUtf8(e.what())),
-                 ui::vbExclamation | ui::vbOKOnly, kTitle);
+      r->row = row;
+      const qint64 bytes = r->measured.size() + (r->picture >= 0 ? r->values[r->picture].toBytes().size() : 0);
+      checks.push(
+          [r] {
+            checkRecord(*r);
+            return std::move(*r);
+          },
+          bytes);
+      keys.push_back(Key::Read);
     }
-    prg2.setValue(float(i + 1) / float(n) * 100);
+  };
+  Painter paint;
+  Batches batches(datLr.Database());
+  const std::function<void()> idle = [&] {
+    if (!batches.isOpen()) paint();
+  };
+  int stored = 0;
+  const auto stop = [&](const std::exception& e) {
+    ui::ResumeNext([&] { rs.CancelUpdate(); });
+    stored += batches.abandon();
+    lrzz = true;
+    ui::MsgBox(stoppedText(stored, errorText(e)), ui::vbExclamation | ui::vbOKOnly, kTitle);
+    return stored;
+  };
+  const QDateTime today = rt::Now().toDateTime().date().startOfDay();
+  // The completion measures pictures in memory; a measuring file an older
+  // version left behind goes.
+  const QString leftover = osx::programFile(qvdata::kImportPictureFile);
+  ui::ResumeNext([&] {
+    if (osx::FileExists(leftover)) osx::Kill(leftover);
+  });
+  for (int i = 0; i < n; ++i) {
+    readAhead();
+    const Key k = keys.front();
+    keys.pop_front();
+    const auto progress = [&] {
+      prg2.setValue(float(i + 1) / float(n) * 100);
+      if (!batches.isOpen()) paint();
+    };
+    if (k == Key::Unreadable) break;
+    if (k != Key::Read) {
+      if (k == Key::NoTarget) unmatched << lstSu.List(i);
+      progress();
+      continue;
+    }
+    try {
+      if (!checks.frontReady() && batches.old()) stored += batches.commit();
+    } catch (const std::exception& ex) {
+      return stop(ex);
+    }
+    SourceRecord r = checks.take(idle);
+    QString failure = r.error;
+    bool counted = false;
+    if (failure.isEmpty()) {
+      try {
+        batches.begin();
+        bool keepsPicture = false;
+        if (replace) {
+          rs.SetAbsolutePosition(r.row);
+          keepsPicture = pictureField >= 0 && rs.Fields(pictureField).FieldSize() > 0;
+          rs.Edit();
+        } else {
+          rs.AddNew();
+        }
+        qint64 written = 0;
+        for (int k = 0; k < fields; ++k) {
+          dao::Field& target = rs.Fields(k);
+          if (!r.values[k].isNull()) {
+            if (target.Type() == dao::dbLongBinary) {
+              const QByteArray bytes = r.values[k].toBytes();
+              if (!bytes.isEmpty()) target.AppendChunk(bytes);
+              written += bytes.size();
+              if (k == r.picture) {
+                target.SetThumbnail(r.thumbnail);
+                counted = true;
+              }
+            } else {
+              target = r.values[k];
+            }
+            continue;
+          }
+          if (!fill) continue;
+          const QString& name = target.Name();
+          if (name == qvdata::album::kCodes || name == qvdata::album::kRemark) {
+            target = rt::Variant(QStringLiteral(" "));
+          } else if (name == qvdata::album::kPixels) {
+            if (r.size.isValid())
+              target = rt::Variant(QString::number(r.size.width()) + QStringLiteral("*") +
+                                   QString::number(r.size.height()));
+          } else if (name == qvdata::album::kSize) {
+            target = kilobytes(r.measured.size());
+          } else if (name == qvdata::album::kDate) {
+            target = rt::Variant(today);
+          }
+          // 图片 unmapped: a new row stays without one, a replaced row keeps its own.
+        }
+        if (pictureField >= 0 && r.values[pictureField].isNull() && keepsPicture) counted = true;
+        if (!replace) {
+          rs(qvdata::album::kNumber) = rt::Variant(int32_t(next));
+          ++next;
+        }
+        rs.Update();
+        batches.written(written, counted ? 1 : 0);
+      } catch (const std::exception& ex) {
+        if (isWriteFailure(ex)) return stop(ex);
+        ui::ResumeNext([&] { rs.CancelUpdate(); });
+        failure = errorText(ex);
+      }
+    }
+    r = SourceRecord();
+    try {
+      if (batches.due() || !failure.isEmpty()) stored += batches.commit();
+    } catch (const std::exception& ex) {
+      return stop(ex);
+    }
+    if (!failure.isEmpty())
+      ui::MsgBox(QStringLiteral("记录[") + lstSu.List(i) + QStringLiteral("]没有录入：") + failure,
+                 ui::vbExclamation | ui::vbOKOnly, kTitle);
+    progress();
+  }
+  try {
+    stored += batches.commit();
+  } catch (const std::exception& ex) {
+    return stop(ex);
   }
   ui::ResumeNext([&] { datLr.Refresh(); });
   if (!unmatched.isEmpty())
     ui::MsgBox(QStringLiteral("目标表中下列序号的对应的记录不存在，没有替换。") + kLf2 + QStringLiteral("[") + syzd +
                    QStringLiteral(" = ") + unmatched.join(QLatin1Char(',')) + QStringLiteral("]"),
                ui::vbInformation | ui::vbOKOnly, kTitle);
-  return count;
+  return stored;
 }

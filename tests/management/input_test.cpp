@@ -1,70 +1,5 @@
 // Page 1: picture input from files and from another database.
-#include "management_fixture.h"
-
-#include "data/tables.h"
-
-#include <QDir>
-#include <QFile>
-
-class InputPageTest : public ManagementTest {
- protected:
-  void SetUp() override {
-    ManagementTest::SetUp();
-    pics = folder.filePath(QStringLiteral("pics"));
-    QDir().mkpath(pics);
-  }
-
-  // Album tc02 with rows numbered as given (no pictures).
-  void makeAlbum(std::initializer_list<int> numbers) {
-    dao::Database d = db();
-    d.Execute(qvdata::albumCreateStatement(QStringLiteral("tc02")));
-    d.Execute(QStringLiteral("INSERT INTO tcbm (序号, 表名, 标题) VALUES (2, 'tc02', '第2册')"));
-    for (int n : numbers)
-      d.Execute(QStringLiteral("INSERT INTO tc02 (序号, 编号, 备注) VALUES (?, 'x', 'old')"), {rt::Variant(int32_t(n))});
-  }
-
-  QString picture(const QString& name, int w, int h, const char* format) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(QColor(200, 40, 40));
-    const QString path = pics + QLatin1Char('/') + name;
-    img.save(path, format);
-    return path;
-  }
-
-  frmSz& openOnPage1(bool files, bool replace) {
-    frmSz& f = open();
-    f.sstFz.clickTab(1);
-    f.cboBm.setListIndex(indexOf(f.cboBm, QStringLiteral("tc02")));
-    EXPECT_TRUE(f.fraLy.Enabled());
-    f.optYl[files ? 0 : 1].setValue(true);
-    f.optCz[replace ? 0 : 1].setValue(true);
-    f.dir1.setPath(pics);
-    return f;
-  }
-
-  int entry(frmSz& f, const QString& name) {
-    for (int i = 0; i < f.fil1.ListCount(); ++i)
-      if (f.fil1.List(i) == name) return i;
-    return -1;
-  }
-
-  void select(frmSz& f, const QString& name) {
-    const int i = entry(f, name);
-    ASSERT_NE(i, -1) << name.toStdString();
-    f.fil1.setSelected(i, true);  // a Ctrl click: selected, then the click
-    f.fil1.setListIndex(i);
-  }
-
-  dao::Recordset row(int number) {
-    return db().OpenRecordset(QStringLiteral("SELECT * FROM tc02 WHERE 序号 = ?"), {rt::Variant(int32_t(number))});
-  }
-
-  static QByteArray pictureOf(const dao::Recordset& rs) {
-    return rs(QStringLiteral("图片")).GetChunk(0, rs(QStringLiteral("图片")).FieldSize());
-  }
-
-  QString pics;
-};
+#include "input_fixture.h"
 
 TEST_F(InputPageTest, AppendFilesStoresJpegAsItIsAndConvertsLowerCaseBmp) {
   makeAlbum({3, 7});
@@ -161,6 +96,29 @@ TEST_F(InputPageTest, AFileThatIsNoPictureIsLeftOutAndTheOthersGoIn) {
   EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("图片录入完成！  共录入：1张"));
   EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02")), 2);
   EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02 WHERE 图片 IS NULL")), 1);  // only the old row
+}
+
+TEST_F(InputPageTest, PicturesUpTo200MegapixelsGoInAndLargerOnesAreRefusedWithTheirSize) {
+  makeAlbum({});
+  const QString limit = writeFile(QStringLiteral("a.jpg"), flatJpeg(20000, 10000));  // 200,000,000 pixels
+  writeFile(QStringLiteral("b.jpg"), flatJpeg(20000, 10016));                       // 200,320,000 pixels
+  frmSz& f = openOnPage1(true, false);
+  select(f, QStringLiteral("a.jpg"));
+  select(f, QStringLiteral("b.jpg"));
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdLr.raiseClick();
+  const QString all = dlg->prompts().join(QLatin1Char('|'));
+  EXPECT_TRUE(all.contains(QStringLiteral("图片文件[b.jpg]没有录入："))) << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("20000")) && all.contains(QStringLiteral("10016")) &&
+              all.contains(QStringLiteral("200")))
+      << all.toStdString();
+  EXPECT_FALSE(all.contains(QStringLiteral("图片无效"))) << all.toStdString();
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("图片录入完成！  共录入：1张"));
+  dao::Recordset r = row(1);
+  ASSERT_FALSE(r.EOF());
+  EXPECT_EQ(pictureOf(r), osx::readAll(limit));
+  EXPECT_EQ(r(QStringLiteral("规格")).Value().toString(), QStringLiteral("20000*10000"));  // fits the field without blanks
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02")), 1);
 }
 
 TEST_F(InputPageTest, AReplaceThatFailsKeepsTheRowsPicture) {
@@ -400,4 +358,48 @@ TEST_F(DatabaseInputTest, StepBackFromTheRecordChoiceShowsTheAlbumAgain) {
   EXPECT_EQ(f.lblJl.Caption(), QStringLiteral("表 [tc02 第2册] 共有记录：2 条"));
   EXPECT_EQ(f.cmdLr.Caption(), QStringLiteral("对应完成"));
   EXPECT_TRUE(f.cmdBh[0].Visible());  // the code buttons are back with the album
+}
+
+TEST_F(DatabaseInputTest, AValueThatIsNoPictureIsReportedAndANullPictureIsNotCounted) {
+  makeAlbum({});
+  frmSz& f = chooseTable(false);
+  dao::Database other = dao::OpenDatabase(f.yklj);
+  other.Execute(QStringLiteral("UPDATE [my]]pics] SET 图片 = '不是图片' WHERE 序号 = 2"));
+  other.Execute(QStringLiteral("UPDATE [my]]pics] SET 图片 = NULL WHERE 序号 = 3"));
+  f.cmdQx.raiseClick();  // 全部对应
+  f.cmdQx.raiseClick();  // 全部记录
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdLr.raiseClick();
+  EXPECT_TRUE(dlg->prompts().contains(QStringLiteral("记录[2]没有录入：图片无效")));
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("图片录入完成！  共录入：1张"));
+  EXPECT_EQ(pictureOf(row(1)), sourcePictures[0]);
+  dao::Recordset nullRow = row(2);  // the row whose picture is Null goes in as before, without one
+  ASSERT_FALSE(nullRow.EOF());
+  EXPECT_EQ(nullRow(QStringLiteral("备注")).Value().toString(), QStringLiteral("来自3"));
+  EXPECT_EQ(nullRow(QStringLiteral("图片")).FieldSize(), 0);
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02")), 2);
+}
+
+TEST_F(DatabaseInputTest, PicksGoInInTheirOrderEachFromTheFirstSourceRowOfItsKey) {
+  makeAlbum({});
+  frmSz& f = chooseTable(false);
+  dao::OpenDatabase(f.yklj).Execute(QStringLiteral("INSERT INTO [my]]pics] (序号, 备注) VALUES (2, '重复')"));
+  f.cmdQx.raiseClick();  // 全部对应: the grid shows the source by 序号: 1, 2, 2, 3
+  ASSERT_EQ(f.msgBm.Rows() - 1, 4);
+  f.msgBm.clickCell(4, 0);
+  f.msgBm.clickCell(1, 0);
+  f.msgBm.clickCell(2, 0);
+  ASSERT_EQ(f.lstSu.ListCount(), 3);
+  EXPECT_EQ(f.lstSu.List(0), QStringLiteral("3"));
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdLr.raiseClick();
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("图片录入完成！  共录入：3张"));
+  const char* remarks[] = {"来自3", "来自1", "来自2"};
+  const int pictures[] = {2, 0, 1};
+  for (int i = 0; i < 3; ++i) {
+    dao::Recordset r = row(i + 1);
+    ASSERT_FALSE(r.EOF()) << i;
+    EXPECT_EQ(r(QStringLiteral("备注")).Value().toString(), QString::fromUtf8(remarks[i])) << i;
+    EXPECT_EQ(pictureOf(r), sourcePictures[pictures[i]]) << i;
+  }
 }

@@ -1,0 +1,101 @@
+// The input page's fixture: album tc02, a folder of pictures, the page opened
+// on files or on another database.
+#pragma once
+
+#include "management_fixture.h"
+
+#include "data/tables.h"
+
+#include <QDir>
+#include <QFile>
+
+class InputPageTest : public ManagementTest {
+ protected:
+  void SetUp() override {
+    ManagementTest::SetUp();
+    pics = folder.filePath(QStringLiteral("pics"));
+    QDir().mkpath(pics);
+  }
+
+  // Album tc02 with rows numbered as given (no pictures).
+  void makeAlbum(std::initializer_list<int> numbers) {
+    dao::Database d = db();
+    d.Execute(qvdata::albumCreateStatement(QStringLiteral("tc02")));
+    d.Execute(QStringLiteral("INSERT INTO tcbm (序号, 表名, 标题) VALUES (2, 'tc02', '第2册')"));
+    for (int n : numbers)
+      d.Execute(QStringLiteral("INSERT INTO tc02 (序号, 编号, 备注) VALUES (?, 'x', 'old')"), {rt::Variant(int32_t(n))});
+  }
+
+  QString picture(const QString& name, int w, int h, const char* format) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(QColor(200, 40, 40));
+    const QString path = pics + QLatin1Char('/') + name;
+    img.save(path, format);
+    return path;
+  }
+
+  frmSz& openOnPage1(bool files, bool replace) {
+    frmSz& f = open();
+    f.sstFz.clickTab(1);
+    f.cboBm.setListIndex(indexOf(f.cboBm, QStringLiteral("tc02")));
+    EXPECT_TRUE(f.fraLy.Enabled());
+    f.optYl[files ? 0 : 1].setValue(true);
+    f.optCz[replace ? 0 : 1].setValue(true);
+    f.dir1.setPath(pics);
+    return f;
+  }
+
+  int entry(frmSz& f, const QString& name) {
+    for (int i = 0; i < f.fil1.ListCount(); ++i)
+      if (f.fil1.List(i) == name) return i;
+    return -1;
+  }
+
+  void select(frmSz& f, const QString& name) {
+    const int i = entry(f, name);
+    ASSERT_NE(i, -1) << name.toStdString();
+    f.fil1.setSelected(i, true);  // a Ctrl click: selected, then the click
+    f.fil1.setListIndex(i);
+  }
+
+  dao::Recordset row(int number) {
+    return db().OpenRecordset(QStringLiteral("SELECT * FROM tc02 WHERE 序号 = ?"), {rt::Variant(int32_t(number))});
+  }
+
+  static QByteArray pictureOf(const dao::Recordset& rs) {
+    return rs(QStringLiteral("图片")).GetChunk(0, rs(QStringLiteral("图片")).FieldSize());
+  }
+
+  // A file of these bytes in the picture folder.
+  QString writeFile(const QString& name, const QByteArray& bytes) {
+    const QString path = pics + QLatin1Char('/') + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+  }
+
+  // A baseline grey JPEG of w x h pixels (multiples of 8, w * h / 64 a
+  // multiple of 4), every block flat: with one-symbol Huffman tables each
+  // block is two zero bits, so 200 megapixels take 0.8 MB and no time to make.
+  static QByteArray flatJpeg(int w, int h) {
+    QByteArray j;
+    const auto u8 = [&](int v) { j.append(char(v & 0xFF)); };
+    const auto u16 = [&](int v) { u8(v >> 8); u8(v); };
+    u8(0xFF), u8(0xD8);
+    u8(0xFF), u8(0xDB), u16(67), u8(0);  // quantisation table 0: all ones
+    for (int i = 0; i < 64; ++i) u8(1);
+    u8(0xFF), u8(0xC0), u16(11), u8(8), u16(h), u16(w), u8(1), u8(1), u8(0x11), u8(0);
+    for (int table : {0x00, 0x10}) {  // DC: difference 0; AC: end of block; each the code "0"
+      u8(0xFF), u8(0xC4), u16(20), u8(table), u8(1);
+      for (int i = 1; i < 16; ++i) u8(0);
+      u8(0);
+    }
+    u8(0xFF), u8(0xDA), u16(8), u8(1), u8(1), u8(0x00), u8(0), u8(63), u8(0);
+    j.append(QByteArray(qint64(w / 8) * (h / 8) / 4, '\0'));
+    u8(0xFF), u8(0xD9);
+    return j;
+  }
+
+  QString pics;
+};
