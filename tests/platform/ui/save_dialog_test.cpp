@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -40,6 +41,9 @@ Seen lookAtTheRealDialog(const ui::FileDialogRequest& r) {
     if (auto* types = fd->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
       for (int i = 0; i < types->count(); ++i) seen.types << types->itemText(i);
     seen.asksItself = !fd->testOption(QFileDialog::DontConfirmOverwrite);
+    // QV_RENDER_DIR set: a picture of the dialog as the user sees it
+    const QString shots = qEnvironmentVariable("QV_RENDER_DIR");
+    if (!shots.isEmpty()) fd->grab().save(QDir(shots).filePath(QStringLiteral("file-dialog-%1.png").arg(int(r.save))));
     fd->reject();
   });
   ui::QtDialogs().fileDialog(r);
