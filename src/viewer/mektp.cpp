@@ -1,14 +1,22 @@
 #include "viewer/mektp.h"
 
+#include <algorithm>
+
 #include "data/tables.h"
 #include "platform/os/files.h"
 #include "platform/ui/errors.h"
+#include "platform/ui/form.h"
 
 namespace mekTp {
 
 dao::Database sjk;
 QString dqbm;
 int16_t xpgd = 0;
+
+QSize screenPixels() {
+  return QSize(std::max(1, int(ui::Screen::Width() / ui::Screen::TwipsPerPixelX())),
+               std::max(1, int(ui::Screen::Height() / ui::Screen::TwipsPerPixelY())));
+}
 
 ui::Picture loadFieldPicture(const dao::Recordset& rs, const QString& fieldName, QSize maxShown) {
   const QString tmp = qvdata::kTempPictureFile;

@@ -28,13 +28,18 @@ extern int16_t xpgd;
 ui::Picture loadFieldPicture(const dao::Recordset& rs, const QString& fieldName,
                              QSize maxShown = QSize());
 
+// The screen's size in pixels: no control shows more of a picture.
+QSize screenPixels();
+
 // The target shows the stored picture afterwards; a row without a loadable
 // picture leaves the target as it was. No error reaches the caller; no
-// "ls.tmp" is left behind; the recordset stays on its row.
+// "ls.tmp" is left behind; the recordset stays on its row. The picture is
+// decoded no larger than maxShown, or than the screen when none is given
+// (its Width and Height stay those of the whole picture).
 template <class Target>
 void zrtp(const dao::Recordset& rs, const QString& fieldName, Target& target,
           QSize maxShown = QSize()) {
-  ui::Picture p = loadFieldPicture(rs, fieldName, maxShown);
+  ui::Picture p = loadFieldPicture(rs, fieldName, maxShown.isValid() ? maxShown : screenPixels());
   if (!p.isEmpty()) {
     try {
       target.setPicture(p);

@@ -118,3 +118,16 @@ TEST_F(ZrtpTest, WithoutAWritableTemporaryFileTheTargetKeepsItsPicture) {
   EXPECT_TRUE(QFileInfo(folder.filePath("ls.tmp")).isDir());  // not deleted either
   EXPECT_TRUE(dlg->messages().empty());
 }
+
+// A picture larger than the screen is decoded no larger than the screen; the
+// control still knows the whole picture's size.
+TEST_F(ZrtpTest, APictureLargerThanTheScreenIsDecodedAtMostScreenSized) {
+  ui::Screen::setSize(800 * 15, 600 * 15);
+  Holder& h = ui::form<Holder>();
+  dao::Recordset rs = rowWith(encoded("JPG", 3200, 2400));
+  mekTp::zrtp(rs, QStringLiteral("图片"), h.img);
+  EXPECT_LE(h.img.Picture().pixelWidth(), 800);
+  EXPECT_LE(h.img.Picture().pixelHeight(), 600);
+  EXPECT_EQ(h.img.Picture().fullPixelSize(), QSize(3200, 2400));
+  ui::Screen::resetSize();
+}

@@ -156,35 +156,39 @@ void InstallApartTriggers(sqlite3* db, const QString& table, const QStringList& 
   CreateThumbStore(db);
   const QString t = literal(table);
   const QString T = Quote(table);
+  // A row finds its bytes by the id its field holds, never by its rowid:
+  // VACUUM (run by any program) may renumber the rows of a table without an
+  // INTEGER PRIMARY KEY, and the store's rid is only the row a store row was
+  // written for (it tells a row's own bytes from bytes copied from another).
   QString onDelete = QStringLiteral("DELETE FROM \"MSysQvThumbs\" WHERE tbl = %1 AND rid = old.rowid; ").arg(t);
   for (const QString& field : fields) {
     const QString f = literal(field);
     const QString F = Quote(field);
-    onDelete += QStringLiteral("DELETE FROM \"MSysQvPictures\" WHERE tbl = %1 AND fld = %2 AND rid = old.rowid; ").arg(t, f);
+    onDelete += QStringLiteral("DELETE FROM \"MSysQvPictures\" WHERE id = old.%1 AND typeof(old.%1) = 'integer'; ").arg(F);
     // After a new value arrives in the field: bytes (written by plain SQL)
     // move into the store; a reference to bytes that are not this row's own
     // (copied from another row) gets a copy of them; a reference to nothing
     // becomes Null. The field then names the row's own store row.
-    const QString own = QStringLiteral("(SELECT max(id) FROM \"MSysQvPictures\" WHERE tbl = %1 AND fld = %2 AND rid = new.rowid)").arg(t, f);
+    const QString notOwn = QStringLiteral("NOT (tbl = %1 AND fld = %2 AND rid = new.rowid)").arg(t, f);
     const QString settle =
         QStringLiteral(
             "INSERT INTO \"MSysQvPictures\" (tbl, fld, rid, bytes) SELECT %1, %2, new.rowid, new.%3 "
             "WHERE typeof(new.%3) NOT IN ('integer', 'null'); "
+            "UPDATE %4 SET %3 = last_insert_rowid() WHERE rowid = new.rowid AND typeof(new.%3) NOT IN ('integer', 'null'); "
             "INSERT INTO \"MSysQvPictures\" (tbl, fld, rid, bytes) SELECT %1, %2, new.rowid, bytes FROM \"MSysQvPictures\" "
-            "WHERE typeof(new.%3) = 'integer' AND id = new.%3 AND NOT (tbl = %1 AND fld = %2 AND rid = new.rowid); "
-            "UPDATE %4 SET %3 = %5 WHERE rowid = new.rowid AND %3 IS NOT %5; ")
-            .arg(t, f, F, T, own);
-    const QString dropOthers =
-        QStringLiteral("DELETE FROM \"MSysQvPictures\" WHERE tbl = %1 AND fld = %2 AND rid = %4.rowid AND id IS NOT new.%3; ")
-            .arg(t, f, F);
+            "WHERE typeof(new.%3) = 'integer' AND id = new.%3 AND %5; "
+            "UPDATE %4 SET %3 = last_insert_rowid() WHERE rowid = new.rowid AND typeof(new.%3) = 'integer' AND "
+            "EXISTS (SELECT 1 FROM \"MSysQvPictures\" WHERE id = new.%3 AND %5); "
+            "UPDATE %4 SET %3 = NULL WHERE rowid = new.rowid AND typeof(new.%3) = 'integer' AND "
+            "NOT EXISTS (SELECT 1 FROM \"MSysQvPictures\" WHERE id = new.%3); ")
+            .arg(t, f, F, T, notOwn);
     execUtf8(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 BEGIN "
-                                "DELETE FROM \"MSysQvThumbs\" WHERE tbl = %3 AND rid = new.rowid AND fld = %4; %5%6 END")
-                     .arg(Quote(QStringLiteral("MSysQvPicturesI_") + table + QLatin1Char('_') + field), T, t, f,
-                          QString(dropOthers).replace(QLatin1String("%4.rowid"), QLatin1String("new.rowid")), settle));
+                                "DELETE FROM \"MSysQvThumbs\" WHERE tbl = %3 AND rid = new.rowid AND fld = %4; %5 END")
+                     .arg(Quote(QStringLiteral("MSysQvPicturesI_") + table + QLatin1Char('_') + field), T, t, f, settle));
     execUtf8(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF %2 ON %3 BEGIN "
-                                "DELETE FROM \"MSysQvThumbs\" WHERE tbl = %4 AND rid = old.rowid AND fld = %5; %6%7 END")
-                     .arg(Quote(QStringLiteral("MSysQvPicturesU_") + table + QLatin1Char('_') + field), F, T, t, f,
-                          QString(dropOthers).replace(QLatin1String("%4.rowid"), QLatin1String("old.rowid")), settle));
+                                "DELETE FROM \"MSysQvThumbs\" WHERE tbl = %4 AND rid = old.rowid AND fld = %5; "
+                                "DELETE FROM \"MSysQvPictures\" WHERE id = old.%2 AND id IS NOT new.%2; %6 END")
+                     .arg(Quote(QStringLiteral("MSysQvPicturesU_") + table + QLatin1Char('_') + field), F, T, t, f, settle));
   }
   execUtf8(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 BEGIN %3END")
                    .arg(Quote(QStringLiteral("MSysQvPicturesD_") + table), T, onDelete));

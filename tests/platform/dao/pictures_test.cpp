@@ -207,6 +207,32 @@ TEST_P(Pictures, EveryOperationKeepsEachRowWithItsOwnPicture) {
   }
 }
 
+// VACUUM, run by any program, renumbers the rows of a table without an
+// INTEGER PRIMARY KEY; every row keeps its own picture through later
+// deletes, inserts, picture changes and thumbnails.
+TEST_P(Pictures, RowsRenumberedByVacuumKeepTheirPictures) {
+  std::vector<QByteArray> pics;
+  for (int i = 1; i <= 6; ++i) {
+    pics.push_back(picture(20000 + i, 10 + i));
+    addRow(i, pics.back());
+  }
+  db_.Execute("DELETE FROM tc01 WHERE 序号 <= 3");
+  {
+    Raw raw(path_);
+    raw.exec(QStringLiteral("VACUUM"));
+    EXPECT_EQ(raw.number(QStringLiteral("SELECT min(rowid) FROM tc01")), 1);  // renumbered
+  }
+  db_ = dao::OpenDatabase(path_);
+  const QByteArray seven = picture(30007, 17), changed = picture(30008, 18);
+  addRow(7, seven);  // takes a rowid that some row held before the VACUUM
+  db_.Execute("DELETE FROM tc01 WHERE 序号 = 4");
+  db_.Execute("UPDATE tc01 SET 图片 = ? WHERE 序号 = 5", {Variant(changed)});
+  EXPECT_EQ(pictureOf(5), changed);
+  EXPECT_EQ(pictureOf(6), pics[5]);
+  EXPECT_EQ(pictureOf(7), seven);
+  if (GetParam() == Layout::Apart) EXPECT_EQ(Raw(path_).stored("MSysQvPictures"), 3);
+}
+
 TEST_P(Pictures, ARolledBackPictureChangeLeavesTheOldPicture) {
   const QByteArray a = picture(50000, 4), b = picture(60000, 5);
   addRow(1, a);
