@@ -5,6 +5,8 @@
 //                       scaled to its cell, one after another
 //   BM_PageScaled/n     the pictures read here and decoded at the size shown
 //                       on n threads, a few at a time
+// The pictures are read from the disk: the database file's cached pages are
+// dropped before each naive, first-view and stored run.
 //   BM_PageWindow/m     the main window's page routine (xstp), 6 columns:
 //     0 first_view      no stored thumbnail trusted, nothing remembered: every
 //                       picture read and decoded on the workers, its thumbnail
@@ -39,6 +41,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -98,6 +103,16 @@ std::map<std::string, double>& means() {
   return m;
 }
 
+// Drops the operating system's cached pages of a file, so a page reads its
+// pictures from the disk as after a start of the program.
+void dropCache(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+  if (fd < 0) return;
+  ::fdatasync(fd);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+}
+
 struct World {
   QTemporaryDir dir{QDir::tempPath() + "/qv-bench-XXXXXX"};
   QString path() const { return dir.path() + "/kwem.mdb"; }
@@ -152,6 +167,9 @@ void BM_PagePlain(benchmark::State& state) {
   World& w = world();
   double seconds = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    dropCache(w.path());
+    state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     dao::Recordset rs = w.db.OpenRecordset("SELECT * FROM tc01 ORDER BY [序号]");
     int n = 0;
@@ -218,7 +236,10 @@ void BM_PageWindow(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     loader.waitIdle();
-    if (mode != 2) loader.forget();
+    if (mode != 2) {
+      loader.forget();
+      dropCache(w.path());
+    }
     f.txtYh.setText(QStringLiteral("1"));
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
