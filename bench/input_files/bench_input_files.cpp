@@ -1,8 +1,9 @@
 // Picture input from files, against plain SQLite, on photo-like JPEGs
 // (fine detail and noise everywhere, quality 90).
 //
-//   BM_PlainSqlite   the files read and inserted into the album table with
-//                    plain SQLite, all in one transaction
+//   BM_PlainSqlite   the files read and inserted with plain SQLite, all in
+//                    one transaction, into a plain table of the album's
+//                    fields in a copy of the same database
 //   BM_InputRoutine  the album management window's input from files
 //                    ("录入图册", append, automatic completion ticked) on the
 //                    same files into the same kind of album
@@ -169,9 +170,16 @@ QStringList firstFiles(const QStringList& all, int n) { return all.mid(0, std::m
 void plainInsert(const QString& database, const QStringList& files) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  // A plain table of the album's fields, the picture a plain blob inside
+  // the row: what SQLite does at the least for these bytes (the album tables
+  // of this program keep pictures apart through triggers, which plain SQL
+  // into them would run as well).
+  sqlite3_exec(db,
+               "CREATE TABLE plain (序号 INTEGER, 编号 TEXT, 大小 REAL, 规格 TEXT, 日期 TEXT, 备注 TEXT, 图片 BLOB)",
+               nullptr, nullptr, nullptr);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO tc01 (序号, 图片) VALUES (?, ?)", -1, &st, nullptr);
+  sqlite3_prepare_v2(db, "INSERT INTO plain (序号, 图片) VALUES (?, ?)", -1, &st, nullptr);
   int number = 1;
   for (const QString& path : files) {
     QFile f(path);
