@@ -19,34 +19,12 @@
 #include <map>
 #include <memory>
 
+#include "support/photos.h"
+
 namespace {
 
 constexpr int kPicture = 5 * 1024 * 1024;
 constexpr int kPiece = 16384;
-
-QByteArray photoLike(int n, uint32_t seed) {
-  QByteArray b(n, Qt::Uninitialized);
-  uint32_t x = 2463534242u ^ (seed * 2654435761u);
-  auto* p = reinterpret_cast<uint32_t*>(b.data());
-  for (int i = 0; i < n / 4; ++i) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    p[i] = x;
-  }
-  b[0] = static_cast<char>(0xFF);
-  b[1] = static_cast<char>(0xD8);
-  return b;
-}
-
-// Drops the operating system's cached pages of a file.
-void dropCache(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-  if (fd < 0) return;
-  ::fdatasync(fd);
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-  ::close(fd);
-}
 
 const char* kAlbum =
     "CREATE TABLE tc01 ([序号] LONG,[编号] TEXT(10),[大小] SINGLE,[规格] TEXT(12),[日期] DATETIME,"
@@ -69,7 +47,7 @@ struct Fixture {
   QString dbPath[2];
 
   Fixture() {
-    const QByteArray bytes = photoLike(kPicture, 1);
+    const QByteArray bytes = qvbench::pictureBytes(kPicture, 1);
     filePath = dir.filePath("picture.jpg");
     QFile f(filePath);
     f.open(QIODevice::WriteOnly);
@@ -84,7 +62,7 @@ struct Fixture {
       for (int i = 0; i < 3; ++i) {
         rs.AddNew();
         rs("序号") = rt::Variant(i + 1);
-        const QByteArray pic = i == 1 ? bytes : photoLike(kPicture, 10 + i);
+        const QByteArray pic = i == 1 ? bytes : qvbench::pictureBytes(kPicture, 10 + i);
         for (int off = 0; off < kPicture; off += kPiece) rs("图片").AppendChunk(pic.mid(off, kPiece));
         rs.Update();
       }
@@ -105,7 +83,7 @@ void BM_GetChunkFromDisk(benchmark::State& state) {
   int64_t total = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    dropCache(path);
+    qvbench::dropCache(path);
     dao::Database db = dao::OpenDatabase(path);
     dao::Recordset rs = db.OpenRecordset("SELECT * FROM tc01 WHERE 序号 = 2");
     state.ResumeTiming();
@@ -126,7 +104,7 @@ void BM_FileReadFromDisk(benchmark::State& state) {
   QByteArray piece(kPiece, Qt::Uninitialized);
   for (auto _ : state) {
     state.PauseTiming();
-    dropCache(fixture().filePath);
+    qvbench::dropCache(fixture().filePath);
     state.ResumeTiming();
     QFile f(fixture().filePath);
     f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
@@ -177,7 +155,7 @@ struct Album {
       rs("编号") = rt::Variant(i % 3 == 0 ? "1" : "2");
       rs("日期") = rt::Variant("2003-10-1 12:00:00");
       rs("备注") = rt::Variant("演示图片");
-      if (pictureBytes > 0) rs("图片").AppendChunk(photoLike(pictureBytes, static_cast<uint32_t>(i)));
+      if (pictureBytes > 0) rs("图片").AppendChunk(qvbench::pictureBytes(pictureBytes, static_cast<uint32_t>(i)));
       rs.Update();
     }
     db.CommitTrans();

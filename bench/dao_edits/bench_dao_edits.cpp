@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include "support/photos.h"
 #include <sqlite3.h>
 
 #include <map>
@@ -25,20 +27,6 @@ constexpr int kOldRows = 200;  // the older layout costs the picture's size a ro
 constexpr int kPicture = 2 * 1024 * 1024;
 constexpr int kLargePicture = 20 * 1024 * 1024;
 
-QByteArray photoLike(int n, uint32_t seed) {
-  QByteArray b(n, Qt::Uninitialized);
-  uint32_t x = 2463534242u ^ (seed * 2654435761u);
-  auto* p = reinterpret_cast<uint32_t*>(b.data());
-  for (int i = 0; i < n / 4; ++i) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    p[i] = x;
-  }
-  b[0] = static_cast<char>(0xFF);
-  b[1] = static_cast<char>(0xD8);
-  return b;
-}
 
 const char* kAlbum =
     "CREATE TABLE tc01 ([序号] LONG,[编号] TEXT(10),[大小] SINGLE,[规格] TEXT(12),[日期] DATETIME,"
@@ -74,7 +62,7 @@ struct Album {
       rs("日期") = rt::Variant("2003-10-1 12:00:00");
       rs("备注") = rt::Variant("演示图片");
       if (pictureBytes > 0) {
-        const QByteArray pic = photoLike(pictureBytes, static_cast<uint32_t>(i + 1));
+        const QByteArray pic = qvbench::pictureBytes(pictureBytes, static_cast<uint32_t>(i + 1));
         for (int off = 0; off < pic.size(); off += 16384) rs("图片").AppendChunk(pic.mid(off, 16384));
       }
       rs.Update();

@@ -48,6 +48,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include "support/photos.h"
 #include <sqlite3.h>
 
 #include <fcntl.h>
@@ -71,29 +73,6 @@ QString cacheFolder() {
   return env.isEmpty() ? QDir::tempPath() + QStringLiteral("/qv-bench-input-files") : env;
 }
 
-// A photo-like picture: smooth light and shapes under noise in every pixel.
-QByteArray photoJpeg(int w, int h, uint32_t seed) {
-  QImage img(w, h, QImage::Format_RGB888);
-  uint32_t s = seed * 2654435761u + 1;
-  const double fx = 0.002 + (seed % 7) * 0.0007, fy = 0.003 + (seed % 5) * 0.0006;
-  for (int y = 0; y < h; ++y) {
-    uchar* line = img.scanLine(y);
-    const double wy = std::sin(y * fy);
-    for (int x = 0; x < w; ++x) {
-      s ^= s << 13, s ^= s >> 17, s ^= s << 5;
-      const int base = 110 + int(70 * wy * std::cos(x * fx)) + ((x / 97 + y / 61) % 3) * 12;
-      const int n0 = int(s & 31) - 16, n1 = int((s >> 5) & 31) - 16, n2 = int((s >> 10) & 31) - 16;
-      line[3 * x] = uchar(std::clamp(base + 25 + n0, 0, 255));
-      line[3 * x + 1] = uchar(std::clamp(base + n1, 0, 255));
-      line[3 * x + 2] = uchar(std::clamp(base - 30 + n2, 0, 255));
-    }
-  }
-  QByteArray out;
-  QBuffer buf(&out);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "JPG", 90);
-  return out;
-}
 
 // Makes the missing files of a set on a few threads.
 QStringList ensureFiles(const QString& dir, int n, const std::function<QSize(int)>& size) {
@@ -108,7 +87,7 @@ QStringList ensureFiles(const QString& dir, int n, const std::function<QSize(int
       for (int i = next++; i < n; i = next++) {
         if (QFileInfo::exists(paths[i])) continue;
         const QSize sz = size(i);
-        const QByteArray jpeg = photoJpeg(sz.width(), sz.height(), uint32_t(i + 1));
+        const QByteArray jpeg = qvbench::photoJpeg(sz.width(), sz.height(), uint32_t(i + 1));
         QFile f(paths[i] + QStringLiteral(".part"));
         if (f.open(QIODevice::WriteOnly) && f.write(jpeg) == jpeg.size()) {
           f.close();
@@ -140,13 +119,7 @@ qint64 totalBytes(const QStringList& files) {
 }
 
 void dropFromCache(const QStringList& files) {
-  for (const QString& f : files) {
-    const int fd = ::open(QFile::encodeName(f).constData(), O_RDONLY);
-    if (fd < 0) continue;
-    ::fdatasync(fd);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    ::close(fd);
-  }
+  for (const QString& f : files) qvbench::dropCache(f);
 }
 
 // A program folder with the default database and an empty album tc01.
@@ -298,7 +271,7 @@ QString sourceDatabase() {
     db.Execute(qvdata::albumCreateStatement(QStringLiteral("pics")));
   }
   std::vector<QByteArray> small;
-  for (int i = 0; i < 50; ++i) small.push_back(photoJpeg(96, 72, uint32_t(1000 + i)));
+  for (int i = 0; i < 50; ++i) small.push_back(qvbench::photoJpeg(96, 72, uint32_t(1000 + i)));
   sqlite3* db = nullptr;
   sqlite3_open_v2(QFile::encodeName(part).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -384,7 +357,7 @@ void BM_Input200MP(benchmark::State& state) {
     if (smallFirst) {
       // the row the album grid shows first after the input: a small picture
       dao::Database db = dao::OpenDatabase(folder.database());
-      db.Execute(QStringLiteral("INSERT INTO tc01 ([序号],[图片]) VALUES (0, ?)"), {rt::Variant(photoJpeg(64, 48, 1))});
+      db.Execute(QStringLiteral("INSERT INTO tc01 ([序号],[图片]) VALUES (0, ?)"), {rt::Variant(qvbench::photoJpeg(64, 48, 1))});
     }
     QFile reset(QStringLiteral("/proc/self/clear_refs"));
     if (reset.open(QIODevice::WriteOnly)) reset.write("5");

@@ -42,6 +42,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "support/photos.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -59,43 +61,6 @@ constexpr int kDistinct = 12;
 
 // A photo-like picture: shapes of many sizes over a gradient, and noise in
 // every pixel of every channel.
-QByteArray photoJpeg(int seed, int W = 4000, int H = 3000) {
-  QImage img(W, H, QImage::Format_RGB32);
-  QPainter p(&img);
-  QLinearGradient g(0, 0, W, H);
-  g.setColorAt(0, QColor::fromHsv((seed * 50) % 360, 120, 220));
-  g.setColorAt(1, QColor::fromHsv((seed * 50 + 120) % 360, 160, 80));
-  p.fillRect(img.rect(), g);
-  p.setPen(Qt::NoPen);
-  uint32_t s = 2463534242u + uint32_t(seed) * 7919u;
-  auto rnd = [&] {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return s;
-  };
-  for (int i = 0; i < 3000 * (W / 4000) * (H / 3000); ++i) {
-    p.setBrush(QColor::fromHsv(int(rnd() % 360), int(60 + rnd() % 160), int(40 + rnd() % 200)));
-    p.drawEllipse(QPoint(int(rnd() % uint32_t(W)), int(rnd() % uint32_t(H))), int(4 + rnd() % 120),
-                  int(4 + rnd() % 90));
-  }
-  p.end();
-  constexpr int kAmp = 30;
-  for (int y = 0; y < H; ++y) {
-    QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < W; ++x) {
-      const uint32_t r = rnd();
-      auto add = [&](int c, int sh) { return std::clamp(c + int((r >> sh) & 0xff) * kAmp / 256 - kAmp / 2, 0, 255); };
-      const QRgb q = line[x];
-      line[x] = qRgb(add(qRed(q), 0), add(qGreen(q), 8), add(qBlue(q), 16));
-    }
-  }
-  QByteArray out;
-  QBuffer buf(&out);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "JPG", 90);
-  return out;
-}
 
 // Mean seconds per iteration of the finished benchmarks, for the ratios.
 std::map<std::string, double>& means() {
@@ -103,15 +68,6 @@ std::map<std::string, double>& means() {
   return m;
 }
 
-// Drops the operating system's cached pages of a file, so a page reads its
-// pictures from the disk as after a start of the program.
-void dropCache(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-  if (fd < 0) return;
-  ::fdatasync(fd);
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-  ::close(fd);
-}
 
 struct World {
   QTemporaryDir dir{QDir::tempPath() + "/qv-bench-XXXXXX"};
@@ -131,7 +87,7 @@ struct World {
     std::vector<QByteArray> pics;
     qlonglong total = 0;
     for (int i = 0; i < kDistinct; ++i) {
-      pics.push_back(photoJpeg(i));
+      pics.push_back(qvbench::photoJpeg(4000, 3000, uint32_t(i + 1)));
       total += pics.back().size();
     }
     dao::Recordset rs = db.OpenRecordset("tc01");
@@ -168,7 +124,7 @@ void BM_PagePlain(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    dropCache(w.path());
+    qvbench::dropCache(w.path());
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     dao::Recordset rs = w.db.OpenRecordset("SELECT * FROM tc01 ORDER BY [序号]");
@@ -238,7 +194,7 @@ void BM_PageWindow(benchmark::State& state) {
     loader.waitIdle();
     if (mode != 2) {
       loader.forget();
-      dropCache(w.path());
+      qvbench::dropCache(w.path());
     }
     f.txtYh.setText(QStringLiteral("1"));
     state.ResumeTiming();
@@ -281,7 +237,7 @@ void BM_PageMemory48(benchmark::State& state) {
     dao::Recordset rs = w.db.OpenRecordset("tc02");
     qlonglong size = 0;
     for (int k = 0; k < 3; ++k) {
-      const QByteArray pic = photoJpeg(100 + k, 8000, 6000);
+      const QByteArray pic = qvbench::photoJpeg(8000, 6000, uint32_t(100 + k));
       size = pic.size();
       for (int i = k; i < kRows; i += 3) {
         rs.AddNew();

@@ -31,6 +31,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "support/photos.h"
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,25 +57,9 @@
 
 namespace {
 
-// Photo-like: a gradient with noise in every pixel.
-QImage photo(int w, int h, quint32 seed) {
-  QImage img(w, h, QImage::Format_RGB32);
-  QRandomGenerator rng(seed);
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < w; ++x) {
-      const quint32 n = rng.generate();
-      const int r = std::clamp(int(x * 255 / w) + int(n & 31) - 16, 0, 255);
-      const int g = std::clamp(int(y * 255 / h) + int((n >> 5) & 31) - 16, 0, 255);
-      const int b = std::clamp(128 + int((n >> 10) & 63) - 32, 0, 255);
-      row[x] = qRgb(r, g, b);
-    }
-  }
-  return img;
-}
 
 const QImage& twelve() {
-  static const QImage img = photo(4000, 3000, 1);
+  static const QImage img = qvbench::photoImage(4000, 3000, 1);
   return img;
 }
 
@@ -236,7 +222,7 @@ void BM_PeakPage48(benchmark::State& state) {
     QStringList out;
     for (int i = 0; i < 2; ++i) {
       const QString p = scratch().filePath(QStringLiteral("photo48_%1.jpg").arg(i));
-      photo(8000, 6000, 10 + i).save(p, "JPG", 90);
+      qvbench::photoImage(8000, 6000, 10 + i).save(p, "JPG", 90);
       out << p;
     }
     return out;
@@ -259,7 +245,7 @@ BENCHMARK(BM_PeakPage48)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealT
 QString photo200() {
   static const QString path = [] {
     const QString p = scratch().filePath("photo200.jpg");
-    peakInChild([&] { return photo(20000, 10000, 7).save(p, "JPG", 90); });
+    peakInChild([&] { return qvbench::photoImage(20000, 10000, 7).save(p, "JPG", 90); });
     return p;
   }();
   return path;
