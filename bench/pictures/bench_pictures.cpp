@@ -57,9 +57,9 @@
 
 namespace {
 
-
 const QImage& twelve() {
-  static const QImage img = qvbench::photoImage(4000, 3000, 1);
+  // 32-bit pixels, as the editor holds a decoded photo
+  static const QImage img = qvbench::photoImage(4000, 3000, 1).convertToFormat(QImage::Format_RGB32);
   return img;
 }
 
