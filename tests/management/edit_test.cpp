@@ -268,5 +268,7 @@ TEST_F(EditPageTest, ReplaceARecordsPictureFromAFile) {
   EXPECT_EQ(rs(QStringLiteral("规格")).Value().toString(), QStringLiteral("64 * 48"));
   EXPECT_NEAR(rs(QStringLiteral("大小")).Value().toDouble(), bytes.size() / 1000.0, 0.001);
   EXPECT_EQ(rs(QStringLiteral("日期")).Value().toDateTime().date(), QDate(2024, 1, 3));
+  // the page grid's thumbnail of the new picture went in with it
+  EXPECT_EQ(ui::LoadPictureData(rs(QStringLiteral("图片")).Thumbnail()).fullPixelSize(), QSize(64, 48));
   EXPECT_FALSE(f.fraCk.Visible());
 }

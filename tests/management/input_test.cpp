@@ -30,6 +30,9 @@ TEST_F(InputPageTest, AppendFilesStoresJpegAsItIsAndConvertsLowerCaseBmp) {
   ASSERT_FALSE(r9.EOF());
   EXPECT_EQ(pictureOf(r9).left(2), QByteArray("\xFF\xD8", 2));
   EXPECT_EQ(r9(QStringLiteral("规格")).Value().toString(), QStringLiteral("40 * 30"));
+  // each row's thumbnail went in with its picture
+  EXPECT_EQ(ui::LoadPictureData(r8(QStringLiteral("图片")).Thumbnail()).fullPixelSize(), QSize(64, 48));
+  EXPECT_EQ(ui::LoadPictureData(r9(QStringLiteral("图片")).Thumbnail()).fullPixelSize(), QSize(40, 30));
   EXPECT_EQ(osx::readAll(bmp), bmpBytes);
   EXPECT_FALSE(osx::FileExists(folder.filePath(QStringLiteral("ls2.tmp"))));
   EXPECT_FALSE(f.cmdLr.Enabled());
@@ -137,6 +140,28 @@ TEST_F(InputPageTest, AReplaceThatFailsKeepsTheRowsPicture) {
   dao::Recordset r = row(3);
   EXPECT_EQ(pictureOf(r), QByteArray("\xFF\xD8old", 5));
   EXPECT_EQ(r(QStringLiteral("编号")).Value().toString(), QStringLiteral("x"));  // nothing of the row changed
+}
+
+// A replaced picture comes with its own thumbnail; the old picture's is gone.
+TEST_F(InputPageTest, AReplacedPictureBringsItsOwnThumbnail) {
+  makeAlbum({3});
+  {
+    const QByteArray old = osx::readAll(picture(QStringLiteral("old.jpg"), 300, 200, "JPG"));
+    dao::Recordset rs = row(3);
+    rs.Edit();
+    rs(QStringLiteral("图片")).AppendChunk(old);
+    rs(QStringLiteral("图片")).SetThumbnail(ui::MakeThumbnail(ui::CheckPicture(old)));
+    rs.Update();
+    QFile::remove(pics + QStringLiteral("/old.jpg"));
+  }
+  EXPECT_EQ(ui::LoadPictureData(row(3)(QStringLiteral("图片")).Thumbnail()).fullPixelSize(), QSize(256, 170));
+  picture(QStringLiteral("3.jpg"), 64, 48, "JPG");
+  frmSz& f = openOnPage1(true, true);
+  select(f, QStringLiteral("3.jpg"));
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdLr.raiseClick();
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("图片录入完成！  共录入：1张"));
+  EXPECT_EQ(ui::LoadPictureData(row(3)(QStringLiteral("图片")).Thumbnail()).fullPixelSize(), QSize(64, 48));
 }
 
 TEST_F(InputPageTest, CancelAtTheConfirmationStoresNothing) {
