@@ -178,6 +178,52 @@ class Batches {
   QElapsedTimer clock_;
 };
 
+// One input run's writes: its batches, how many pictures they stored, and
+// the stop after a failed write (what can still be committed is kept, and one
+// message says how many pictures went in and why the run stopped).
+class InputRun {
+ public:
+  InputRun(dao::Database db, dao::Recordset& rs, bool& stopped) : batches(std::move(db)), rs_(rs), stopped_(stopped) {}
+  Batches batches;
+  int stored = 0;
+
+  // Returns what the run stored.
+  int stop(const std::exception& e) {
+    ui::ResumeNext([&] { rs_.CancelUpdate(); });
+    stored += batches.abandon();
+    stopped_ = true;
+    ui::MsgBox(stoppedText(stored, errorText(e)), ui::vbExclamation | ui::vbOKOnly, kTitle);
+    return stored;
+  }
+  // The end of one entry: what is written is committed when due, and before
+  // the message about an entry left out (`failure`) waits for the user.
+  // False when the run stopped.
+  bool settle(const QString& failure, const QString& message) {
+    try {
+      if (batches.due() || !failure.isEmpty()) stored += batches.commit();
+    } catch (const std::exception& ex) {
+      stop(ex);
+      return false;
+    }
+    if (!failure.isEmpty()) ui::MsgBox(message, ui::vbExclamation | ui::vbOKOnly, kTitle);
+    return true;
+  }
+  // The last commit; false when it failed and the run stopped.
+  bool finish() {
+    try {
+      stored += batches.commit();
+    } catch (const std::exception& ex) {
+      stop(ex);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  dao::Recordset& rs_;
+  bool& stopped_;
+};
+
 // Lets the window paint (the progress bar moves) while the input runs; user
 // input waits until the input is over, as it always did. Called only while
 // no batch is open: what runs meanwhile (a timer of another window) may read
@@ -1061,19 +1107,14 @@ int frmSz::wjlr() {
     }
   };
   Painter paint;
-  Batches batches(datLr.Database());
+  InputRun run(datLr.Database(), rs, lrzz);
+  Batches& batches = run.batches;
+  int& stored = run.stored;
   const std::function<void()> idle = [&] {
     if (!batches.isOpen()) paint();
   };
-  int stored = 0;
   QStringList unmatched;
-  const auto stop = [&](const std::exception& e) {
-    ui::ResumeNext([&] { rs.CancelUpdate(); });
-    stored += batches.abandon();
-    lrzz = true;
-    ui::MsgBox(stoppedText(stored, errorText(e)), ui::vbExclamation | ui::vbOKOnly, kTitle);
-    return stored;
-  };
+  const auto stop = [&](const std::exception& e) { return run.stop(e); };
   for (const Entry& e : entries) {
     const auto progress = [&] {
       prg2.setValue(n > 1 ? float(e.index) / float(n - 1) * 100 : 100);
@@ -1130,22 +1171,12 @@ int frmSz::wjlr() {
       }
     }
     c = CheckedFile();
-    try {
-      // What is written is committed before a message waits for the user.
-      if (batches.due() || !failure.isEmpty()) stored += batches.commit();
-    } catch (const std::exception& ex) {
-      return stop(ex);
-    }
-    if (!failure.isEmpty())  // this file is left out; the others go on
-      ui::MsgBox(QStringLiteral("图片文件[") + e.name + QStringLiteral("]没有录入：") + failure,
-                 ui::vbExclamation | ui::vbOKOnly, kTitle);
+    // this file is left out on a failure; the others go on
+    if (!run.settle(failure, QStringLiteral("图片文件[") + e.name + QStringLiteral("]没有录入：") + failure))
+      return stored;
     progress();
   }
-  try {
-    stored += batches.commit();
-  } catch (const std::exception& ex) {
-    return stop(ex);
-  }
+  if (!run.finish()) return stored;
   if (!unmatched.isEmpty())
     ui::MsgBox(QStringLiteral("本目标表无下列对应序号：") + kLf2 + unmatched.join(QLatin1Char(',')) + kLf2 +
                    QStringLiteral("这些文件没有替换！"),
@@ -1333,18 +1364,13 @@ int frmSz::sklr() {
     }
   };
   Painter paint;
-  Batches batches(datLr.Database());
+  InputRun run(datLr.Database(), rs, lrzz);
+  Batches& batches = run.batches;
+  int& stored = run.stored;
   const std::function<void()> idle = [&] {
     if (!batches.isOpen()) paint();
   };
-  int stored = 0;
-  const auto stop = [&](const std::exception& e) {
-    ui::ResumeNext([&] { rs.CancelUpdate(); });
-    stored += batches.abandon();
-    lrzz = true;
-    ui::MsgBox(stoppedText(stored, errorText(e)), ui::vbExclamation | ui::vbOKOnly, kTitle);
-    return stored;
-  };
+  const auto stop = [&](const std::exception& e) { return run.stop(e); };
   const QDateTime today = rt::Now().toDateTime().date().startOfDay();
   // The completion measures pictures in memory; a measuring file an older
   // version left behind goes.
@@ -1431,21 +1457,11 @@ int frmSz::sklr() {
       }
     }
     r = SourceRecord();
-    try {
-      if (batches.due() || !failure.isEmpty()) stored += batches.commit();
-    } catch (const std::exception& ex) {
-      return stop(ex);
-    }
-    if (!failure.isEmpty())
-      ui::MsgBox(QStringLiteral("记录[") + lstSu.List(i) + QStringLiteral("]没有录入：") + failure,
-                 ui::vbExclamation | ui::vbOKOnly, kTitle);
+    if (!run.settle(failure, QStringLiteral("记录[") + lstSu.List(i) + QStringLiteral("]没有录入：") + failure))
+      return stored;
     progress();
   }
-  try {
-    stored += batches.commit();
-  } catch (const std::exception& ex) {
-    return stop(ex);
-  }
+  if (!run.finish()) return stored;
   ui::ResumeNext([&] { datLr.Refresh(); });
   if (!unmatched.isEmpty())
     ui::MsgBox(QStringLiteral("目标表中下列序号的对应的记录不存在，没有替换。") + kLf2 + QStringLiteral("[") + syzd +
