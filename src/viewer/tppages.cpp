@@ -236,7 +236,7 @@ std::shared_ptr<PageLoader::Page> PageLoader::load(const QString& dbPath, const 
     d_->background.clear();
     d_->start();
     for (size_t i = 0; i < cells.size(); ++i) {
-      Impl::Task t{page, i, std::move(cells[i]), d_->session, dbPath};
+      Impl::Task t{page, i, std::move(cells[i]), d_->session, dbPath, {}, {}};
       if (d_->stop) inline_.push_back(std::move(t));
       else d_->urgent.push_back(std::move(t));
     }
@@ -262,7 +262,7 @@ void PageLoader::prefetch(const QString& dbPath, const void* owner, std::vector<
     d_->background.clear();
     d_->start();
     for (auto& c : cells)
-      if (c.rowId >= 0) d_->background.push_back(Impl::Task{nullptr, 0, std::move(c), d_->session, dbPath});
+      if (c.rowId >= 0) d_->background.push_back(Impl::Task{nullptr, 0, std::move(c), d_->session, dbPath, {}, {}});
   }
   d_->work.notify_all();
 }

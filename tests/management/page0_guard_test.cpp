@@ -139,5 +139,7 @@ TEST_F(Page0GuardTest, TheTabHintIsThatOfTheTabUnderThePointer) {
   qvtest::renderForm(f, QStringLiteral("frmSz-tab-hint"));
   // past the last tab the step hint comes back
   const QRect last = strip->tabRect(3);
-  if (last.right() + 10 < strip->width()) EXPECT_EQ(hover(QPoint(last.right() + 10, last.center().y())), idle);
+  if (last.right() + 10 < strip->width()) {
+    EXPECT_EQ(hover(QPoint(last.right() + 10, last.center().y())), idle);
+  }
 }

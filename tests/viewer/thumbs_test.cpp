@@ -134,7 +134,7 @@ TEST_F(ThumbsTest, NextPageIsPreparedAndPagingBackReadsNoPicture) {
 TEST_F(ThumbsTest, APictureChangedByAnotherConnectionShowsOnTheNextDrawing) {
   makeAlbum(8, 320, 240);
   QColor was = kColours[1];
-  for (const QString cols : {QStringLiteral("2列"), QStringLiteral("6列")}) {
+  for (const QString& cols : {QStringLiteral("2列"), QStringLiteral("6列")}) {
     SCOPED_TRACE(cols.toStdString());
     frmTp& f = openWith(cols);
     EXPECT_TRUE(near(middle(f.imgXs[1].Picture()), was));

@@ -230,7 +230,9 @@ TEST_P(Pictures, RowsRenumberedByVacuumKeepTheirPictures) {
   EXPECT_EQ(pictureOf(5), changed);
   EXPECT_EQ(pictureOf(6), pics[5]);
   EXPECT_EQ(pictureOf(7), seven);
-  if (GetParam() == Layout::Apart) EXPECT_EQ(Raw(path_).stored("MSysQvPictures"), 3);
+  if (GetParam() == Layout::Apart) {
+    EXPECT_EQ(Raw(path_).stored("MSysQvPictures"), 3);
+  }
 }
 
 TEST_P(Pictures, ARolledBackPictureChangeLeavesTheOldPicture) {
@@ -435,7 +437,9 @@ TEST_P(Pictures, AWorkerNeverStoresAThumbnailOfAnOldPicture) {
   dao::Recordset rs = db_.OpenRecordset("tc01");
   for (; !rs.EOF(); rs.MoveNext()) {
     const QByteArray t = rs("图片").Thumbnail();
-    if (!t.isEmpty()) EXPECT_EQ(t, thumbOf(rs("图片").Value().toBytes())) << "row " << rs.RowId();
+    if (!t.isEmpty()) {
+      EXPECT_EQ(t, thumbOf(rs("图片").Value().toBytes())) << "row " << rs.RowId();
+    }
   }
 }
 
