@@ -422,10 +422,20 @@ void frmSz::cmdBk_Click() {
     return;
   const QString bf = osx::programFile(qvdata::kBackupBatch);
   if (!osx::FileExists(bf)) return;
-  // The copy runs here and now; a failed copy is told, not passed over.
+  // The copy runs here and now; a failed copy is told, not passed over. While
+  // the file is copied this connection holds its write lock, so no other
+  // writer (the page grid storing thumbnails, another program) can change it
+  // half-way through the copy.
+  try {
+    mekTp::sjk.BeginTrans();
+  } catch (const rt::RuntimeError& e) {
+    ui::MsgBox(QStringLiteral("数据库备份失败：") + e.message(), ui::vbExclamation, kTitle);
+    return;
+  }
   try {
     osx::runBatchFile(bf);
   } catch (const rt::RuntimeError& e) {
     ui::MsgBox(QStringLiteral("数据库备份失败：") + e.message(), ui::vbExclamation, kTitle);
   }
+  ui::ResumeNext([&] { mekTp::sjk.Rollback(); });
 }
