@@ -171,32 +171,45 @@ void plainInsert(const QString& database, const QStringList& files) {
 // The input page: album tc01, from files, append, every file of the folder.
 // Returns the number of rows stored; seconds: the time of the click on "录入图册"
 // (the input and its closing steps).
-int inputRoutine(const Folder& folder, const QString& pictures, double* seconds,
-                 const std::function<void()>& beforeClick = {}) {
+// The management window of the folder's program, open on the input page:
+// album tc01, append, input from files or from another database, the file
+// list on `dir`.
+frmSz& openInputPage(const Folder& folder, bool fromFiles, const QString& dir) {
   osx::setProgramFolder(folder.dir.path());
   QDir::setCurrent(folder.dir.path());
   mekTp::sjk = dao::OpenDatabase(folder.database());
   mekTp::dqbm = QStringLiteral("tc00");
-  ui::ScopedScriptedDialogs dlg;
-  dlg->responder = [](const ui::MessageRecord&) { return ui::vbOK; };
   frmSz& f = ui::form<frmSz>();
   f.Show();
   f.sstFz.clickTab(1);
   for (int i = 0; i < f.cboBm.ListCount(); ++i)
     if (f.cboBm.List(i).startsWith(QStringLiteral("tc01"))) f.cboBm.setListIndex(i);
-  f.optYl[0].setValue(true);
+  f.optYl[fromFiles ? 0 : 1].setValue(true);
   f.optCz[1].setValue(true);
-  f.dir1.setPath(pictures);
+  f.dir1.setPath(dir);
+  return f;
+}
+
+// Closes the window and counts the rows the album holds.
+int closeAndCount(frmSz& f, const Folder& folder) {
+  ui::Unload(f);
+  ui::flushUnloadedForms();
+  mekTp::sjk = dao::Database();
+  return dao::OpenDatabase(folder.database()).OpenRecordset(QStringLiteral("SELECT 序号 FROM tc01")).RecordCount();
+}
+
+int inputRoutine(const Folder& folder, const QString& pictures, double* seconds,
+                 const std::function<void()>& beforeClick = {}) {
+  ui::ScopedScriptedDialogs dlg;
+  dlg->responder = [](const ui::MessageRecord&) { return ui::vbOK; };
+  frmSz& f = openInputPage(folder, true, pictures);
   f.cmdQx.raiseClick();  // 选择全部
   if (beforeClick) beforeClick();
   QElapsedTimer t;
   t.start();
   f.cmdLr.raiseClick();  // 录入图册, answered OK
   *seconds = t.nsecsElapsed() / 1e9;
-  ui::Unload(f);
-  ui::flushUnloadedForms();
-  mekTp::sjk = dao::Database();
-  return dao::OpenDatabase(folder.database()).OpenRecordset(QStringLiteral("SELECT 序号 FROM tc01")).RecordCount();
+  return closeAndCount(f, folder);
 }
 
 // The input reads the whole folder: a folder of links to the first n files.
@@ -300,20 +313,9 @@ void BM_InputFromDatabase(benchmark::State& state) {
   for (auto _ : state) {
     Folder folder;
     dropFromCache({source});
-    osx::setProgramFolder(folder.dir.path());
-    QDir::setCurrent(folder.dir.path());
-    mekTp::sjk = dao::OpenDatabase(folder.database());
-    mekTp::dqbm = QStringLiteral("tc00");
     ui::ScopedScriptedDialogs dlg;
     dlg->responder = [](const ui::MessageRecord&) { return ui::vbOK; };
-    frmSz& f = ui::form<frmSz>();
-    f.Show();
-    f.sstFz.clickTab(1);
-    for (int i = 0; i < f.cboBm.ListCount(); ++i)
-      if (f.cboBm.List(i).startsWith(QStringLiteral("tc01"))) f.cboBm.setListIndex(i);
-    f.optYl[1].setValue(true);
-    f.optCz[1].setValue(true);
-    f.dir1.setPath(QFileInfo(source).path());
+    frmSz& f = openInputPage(folder, false, QFileInfo(source).path());
     f.fil1.clickEntry(0);
     f.lstSb.setListIndex(0);
     f.cmdQx.raiseClick();  // 全部对应
@@ -323,11 +325,7 @@ void BM_InputFromDatabase(benchmark::State& state) {
     f.cmdLr.raiseClick();  // 录入图册, answered OK
     state.SetIterationTime(t.nsecsElapsed() / 1e9);
     const QString last = dlg->lastMessage().prompt;
-    ui::Unload(f);
-    ui::flushUnloadedForms();
-    mekTp::sjk = dao::Database();
-    const int stored =
-        dao::OpenDatabase(folder.database()).OpenRecordset(QStringLiteral("SELECT 序号 FROM tc01")).RecordCount();
+    const int stored = closeAndCount(f, folder);
     if (stored != kSourceRows) {
       std::fprintf(stderr, "stored %d: %s\n", stored, qPrintable(last));
       state.SkipWithError("not every row was stored");

@@ -7,16 +7,6 @@
 #include <QAbstractScrollArea>
 #include <QScrollBar>
 
-namespace {
-
-int gridRowOfCode(frmSz& f, const QString& code) {
-  for (int r = 1; r < f.msgBm.Rows(); ++r)
-    if (f.msgBm.TextMatrix(r, 1) == code) return r;
-  return -1;
-}
-
-}  // namespace
-
 TEST_F(ManagementTest, AddAButtonWithAConvertedBmpPicture) {
   const QString bmp = pictureFile(QStringLiteral("but.bmp"), 100, 75, "BMP");
   const QByteArray original = osx::readAll(bmp);

@@ -65,6 +65,13 @@ class ManagementTest : public qvtest::WindowTest {
     return path;
   }
 
+  // The row of the button grid (page 0) that shows this code; -1 when none.
+  static int gridRowOfCode(frmSz& f, const QString& code) {
+    for (int r = 1; r < f.msgBm.Rows(); ++r)
+      if (f.msgBm.TextMatrix(r, 1) == code) return r;
+    return -1;
+  }
+
   static int indexOf(const ui::ComboBox& c, const QString& prefix) {
     for (int i = 0; i < c.ListCount(); ++i)
       if (c.List(i).startsWith(prefix)) return i;

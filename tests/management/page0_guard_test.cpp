@@ -10,16 +10,6 @@
 #include <QMouseEvent>
 #include <QTabBar>
 
-namespace {
-
-int gridRowOfCode(frmSz& f, const QString& code) {
-  for (int r = 1; r < f.msgBm.Rows(); ++r)
-    if (f.msgBm.TextMatrix(r, 1) == code) return r;
-  return -1;
-}
-
-}  // namespace
-
 class Page0GuardTest : public ManagementTest {
  protected:
   QByteArray buttonPicture(const QString& code) {
