@@ -90,7 +90,7 @@ void frmTp::Form_Load() {
   // The program's own database keeps the page grid's thumbnails and new
   // albums' pictures apart from their rows (an older file gains the hidden
   // tables once; its albums stay as they are).
-  if (settingsRead) ResumeNext([&] { mekTp::sjk.KeepThumbnails(); });
+  if (settingsRead) ResumeNext([&] { mekTp::sjk.UsePictureStore(); });
   ResumeNext([&] {
     const QString current = sz(qvdata::settings::kCurrentAlbum).Value().toString();
     startAlbum = current.isEmpty() ? qvdata::kDemoAlbum : qvdata::kAlbumPrefix + current;

@@ -29,7 +29,8 @@ struct PageLoader::Impl : CellHooks {
     CellSource cell;
     uint64_t session = 0;
     QString path;
-    QByteArray tag, jpeg;  // a thumbnail to store
+    dao::PictureId id;  // a thumbnail to store: of these bytes
+    QByteArray jpeg;
   };
 
   // the queue
@@ -142,7 +143,7 @@ struct PageLoader::Impl : CellHooks {
         q.pop_front();
         ++busy;
       }
-      if (t.cell.rowId >= 0 && (!reader || t.session != readerSession)) {
+      if ((t.cell.rowId >= 0 || !t.jpeg.isEmpty()) && (!reader || t.session != readerSession)) {
         reader.reset();
         try {
           reader = dao::PictureReader::Open(t.path);
@@ -150,7 +151,7 @@ struct PageLoader::Impl : CellHooks {
         }
         readerSession = t.session;
       }
-      if (!t.jpeg.isEmpty()) CellHooks::store(reader.get(), t.cell, t.tag, t.jpeg);
+      if (!t.jpeg.isEmpty()) CellHooks::store(reader.get(), t.id, t.jpeg);
       else finish(t, compute(reader.get(), t));
       {
         std::lock_guard lock(m);
@@ -164,16 +165,14 @@ struct PageLoader::Impl : CellHooks {
 
   // Thumbnails are stored after the page's cells: storing writes to the
   // file, and the window waits for the page, not for them.
-  void store(dao::PictureReader*, const CellSource& cell, const QByteArray& tag, const QByteArray& jpeg) override {
+  void store(dao::PictureReader*, const dao::PictureId& id, const QByteArray& jpeg) override {
     {
       std::lock_guard lock(m);
       if (stop) return;
       Task t;
-      t.cell = cell;
-      t.cell.bytes = QByteArray();
       t.session = current ? current->session : session;
       t.path = current ? current->path : path;
-      t.tag = tag;
+      t.id = id;
       t.jpeg = jpeg;
       stores.push_back(std::move(t));
     }

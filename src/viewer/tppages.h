@@ -8,9 +8,11 @@
 // A small pool (one thread per core), each worker with its own
 // dao::PictureReader on the database file, reads and decodes whole cells, so
 // reading one picture overlaps decoding another. Cells recently drawn are
-// remembered (bounded by their pixels' memory) under the data layer's tag of
-// the picture, so paging back draws without reading a picture and a picture
-// changed by any path is never shown from memory. The bytes of pictures in
+// remembered (bounded by their pixels' memory) under the data layer's
+// identity of the picture's bytes (its store row and that row's version), so
+// paging back draws without reading a picture and a picture changed by any
+// path is never shown from memory; pictures kept inside their row have no
+// such identity and are read each time. The bytes of pictures in
 // flight are bounded, so memory stays flat whatever the pictures' size.
 #pragma once
 

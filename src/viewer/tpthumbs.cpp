@@ -127,10 +127,9 @@ struct ReadGuard {
 
 }  // namespace
 
-void CellHooks::store(dao::PictureReader* reader, const CellSource& cell, const QByteArray& tag,
-                      const QByteArray& jpeg) {
+void CellHooks::store(dao::PictureReader* reader, const dao::PictureId& id, const QByteArray& jpeg) {
   try {
-    if (reader) reader->StoreThumbnail(cell.table, cell.field, cell.rowId, tag, jpeg);
+    if (reader) reader->StoreThumbnail(id, jpeg);
   } catch (...) {
   }
 }
@@ -154,14 +153,22 @@ CellPicture loadCell(dao::PictureReader* reader, const CellSource& cell, const Q
   } catch (...) {
     return out;
   }
-  if (t.tag.isEmpty()) return out;  // no picture, or no such row
+  if (t.size <= 0) return out;  // no picture, or no such row
   if (hooks.ignoreStored) t.thumbnail.clear();
+  // Only a picture with a lasting identity (a store row and its version) is
+  // remembered or drawn from a stored thumbnail: the same key later means
+  // the same bytes. A picture inside its row is read every time.
   const QString shape = cell.shapeKey();
-  auto keyOf = [&](const QByteArray& tag) {
-    return keyPrefix + QChar(0x1f) + cell.table + QChar(0x1f) + cell.field + QChar(0x1f) +
-           QString::number(cell.rowId) + QChar(0x1f) + QString::fromLatin1(tag.toHex()) + QChar(0x1f) + shape;
+  auto keyOf = [&](const dao::PictureId& id) {
+    const QByteArray k = id.key();
+    if (k.isEmpty() || shape.isEmpty()) return QString();
+    return keyPrefix + QChar(0x1f) + QString::fromLatin1(k) + QChar(0x1f) + shape;
   };
-  if (hooks.remembered(keyOf(t.tag), &out)) {
+  auto remember = [&](const CellPicture& p) {
+    const QString key = keyOf(p.id);
+    if (!key.isEmpty()) hooks.remember(key, p);
+  };
+  if (const QString key = keyOf(t.id); !key.isEmpty() && hooks.remembered(key, &out)) {
     out.from = CellPicture::From::Memory;
     return out;
   }
@@ -171,9 +178,9 @@ CellPicture loadCell(dao::PictureReader* reader, const CellSource& cell, const Q
     if (ti.isPicture() && serves(ti.size, cell.shown)) {
       out.picture = decodeNoLargerThan(t.thumbnail, cell.shown);
       if (!out.picture.isEmpty()) {
-        out.tag = t.tag;
+        out.id = t.id;
         out.from = CellPicture::From::Thumbnail;
-        hooks.remember(keyOf(t.tag), out);
+        remember(out);
         return out;
       }
     }
@@ -186,23 +193,24 @@ CellPicture loadCell(dao::PictureReader* reader, const CellSource& cell, const Q
   } catch (...) {
     return out;
   }
-  if (b.tag.isEmpty() || b.bytes.isEmpty()) return out;
-  out.tag = b.tag;
+  if (b.bytes.isEmpty()) return out;
+  out.id = b.id;
   out.from = CellPicture::From::Picture;
   const ui::PictureInfo info = ui::ProbePicture(b.bytes);
   if (info.isPicture() && info.pixels() <= ui::kMaxPicturePixels) {
     out.fullSize = info.size;
     const QSize shown = shownFor(cell, info.size);
     const QSize thumb = thumbnailSizeOf(info.size);
-    const bool makeThumb = (t.thumbnail.isEmpty() || b.tag != t.tag) && serves(thumb, shown);
+    const bool makeThumb =
+        b.id.stored() && (t.thumbnail.isEmpty() || !(b.id == t.id)) && serves(thumb, shown);
     out.picture = decodeNoLargerThan(b.bytes, makeThumb ? thumb : shown);
     if (makeThumb && !out.picture.isEmpty()) {
       const QByteArray jpeg = ui::MakeThumbnail(out.picture);
-      if (!jpeg.isEmpty()) hooks.store(reader, cell, b.tag, jpeg);
+      if (!jpeg.isEmpty()) hooks.store(reader, b.id, jpeg);
     }
   }
   b.bytes = QByteArray();
-  hooks.remember(keyOf(out.tag), out);
+  remember(out);
   return out;
 }
 

@@ -76,7 +76,7 @@ struct CellPicture {
   enum class From { Nothing, Memory, Thumbnail, Picture };
   ui::Picture picture;   // empty: the row has no picture the loader takes
   QSize fullSize;        // the picture's pixels, when its header was read
-  QByteArray tag;        // the data layer's identity of the picture shown
+  dao::PictureId id;     // the data layer's identity of the picture shown
   From from = From::Nothing;
 };
 
@@ -91,10 +91,9 @@ struct CellHooks {
   virtual void remember(const QString& key, const CellPicture& p) = 0;
   virtual void beforeRead(int64_t size) = 0;
   virtual void afterRead(int64_t size) = 0;
-  // A thumbnail made for the picture of tag `tag`, to be stored (the default
+  // A thumbnail made from the bytes of `id`, to be stored (the default
   // stores it at once with the same reader).
-  virtual void store(dao::PictureReader* reader, const CellSource& cell, const QByteArray& tag,
-                     const QByteArray& jpeg);
+  virtual void store(dao::PictureReader* reader, const dao::PictureId& id, const QByteArray& jpeg);
 };
 CellPicture loadCell(dao::PictureReader* reader, const CellSource& cell, const QString& keyPrefix,
                      CellHooks& hooks);

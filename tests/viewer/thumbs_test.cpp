@@ -104,7 +104,7 @@ class ThumbsTest : public ViewerTest {
     rs.MoveFirst();
     auto r = dao::PictureReader::Open(folder.databasePath());
     const auto t = r->StoredThumbnail("tc09", "图片", rs.RowId());
-    return r->StoreThumbnail("tc09", "图片", rs.RowId(), t.tag, jpeg(64, 48, Qt::black));
+    return r->StoreThumbnail(t.id, jpeg(64, 48, Qt::black));
   }
 };
 

@@ -170,12 +170,20 @@ class Database {
   // Every table of the database in creation order, with its fields.
   TableDefList TableDefs() const;
 
-  // Marks the file as one that keeps thumbnails and keeps the bytes of the
-  // Long Binary fields of tables created from now on apart from their rows
-  // (the program's own database; CreateDatabase marks new files at once).
-  // Writes the file only the first time. Tables made before keep their
-  // layout and work as they are.
-  void KeepThumbnails() const;
+  // Makes the file keep the pictures of tables created from now on apart
+  // from their rows, with thumbnails (the program's own database, when the
+  // main window opens it; CreateDatabase makes new files so at once): adds
+  // what is missing of the hidden picture store, brings a file of the
+  // store's first layout up to date, gives every table the store's triggers
+  // and reclaims pictures no field refers to any more (whatever program
+  // left them). Writes the file only for what is missing or left over.
+  // Tables made before keep their layout and work as they are.
+  void UsePictureStore() const;
+  // Deletes the stored pictures (and thumbnails) that no field of any table
+  // refers to, in one transaction; returns how many. The program does this
+  // by itself after its own deleting commands once it is back in its event
+  // loop, and with an album it drops.
+  int64_t ReclaimPictures() const;
 
   // One transaction around many changes (nesting is not supported).
   void BeginTrans() const;

@@ -107,7 +107,7 @@ std::optional<std::pair<QString, std::vector<Column>>> Connection::TableSchema(c
   while (info.Step()) {
     Column c;
     c.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1)));
-    c.jet = ParseJetType(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 2))));
+    c.jet = FieldType(db, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 2))));
     physical.push_back(c);
   }
   // Field order: fields stored behind the others with their position take
@@ -478,8 +478,9 @@ Database CreateDatabase(const QString& path) {
   // is written at once, so the new file is a database from the start.
   c->Exec(QStringLiteral("PRAGMA page_size = 16384"));
   c->Exec(QStringLiteral("PRAGMA application_id = 1364349505"));
-  CreateThumbStore(c->db);
+  Savepoint sp(c->db);
   CreatePictureStore(c->db);
+  sp.Release();
   return Database(c);
 }
 
@@ -490,14 +491,30 @@ detail::Connection& Database::conn() const {
 
 QString Database::Name() const { return conn().path; }
 
-void Database::KeepThumbnails() const {
+void Database::UsePictureStore() const {
   Connection& c = conn();
-  if (HasTable(c.db, kThumbTable) && HasTable(c.db, kPictureTable)) return;
   CloseOpenBlob();
+  // Written only when something is missing or of the first layout.
+  bool current = HasPictureStore(c.db) && !HasTable(c.db, kOldThumbTable);
+  if (current) {
+    Stmt st(c.db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (type = 'trigger' AND name IN "
+                                 "('MSysQvPicturesAdded', 'MSysQvPicturesChanged', 'MSysQvPicturesRemoved')) OR "
+                                 "(type = 'index' AND name = 'MSysQvPicturesRow')"));
+    current = st.Step() && sqlite3_column_int(st.get(), 0) == 3;
+  }
   Savepoint sp(c.db);
-  CreateThumbStore(c.db);
-  CreatePictureStore(c.db);
+  if (!current) UpgradePictureStore(c.db);
+  InstallMoveTriggers(c.db);
   sp.Release();
+  detail::ReclaimPictures(c.db);
+  c.reclaimDue = false;
+}
+
+int64_t Database::ReclaimPictures() const {
+  Connection& c = conn();
+  CloseOpenBlobOf(&c);
+  c.reclaimDue = false;
+  return detail::ReclaimPictures(c.db);
 }
 
 namespace {
@@ -554,20 +571,17 @@ void Database::Execute(const QString& sql, const QList<rt::Variant>& params) con
     }
   }
   CloseOpenBlob();
-  // Dropping a table takes its picture bytes and thumbnails along; creating
-  // one clears whatever a table of that name left behind and, in a database
-  // that keeps them, keeps its Long Binary fields' bytes apart.
+  // Dropping a table takes the pictures nothing else refers to along, in the
+  // same transaction; creating one in a database with the picture store
+  // keeps its Long Binary fields' bytes apart.
   const QString dropped = statementTable(toks, sig, "drop");
   const QString created = statementTable(toks, sig, "create");
+  const bool store = HasPictureStore(c.db);
+  const bool drops = store && !dropped.isEmpty() && c.TableSchema(dropped);
+  const bool creates = store && !created.isEmpty() && !c.TableSchema(created);
   std::optional<Savepoint> sp;
-  QString droppedName;
-  if (!dropped.isEmpty()) {
-    if (const auto schema = c.TableSchema(dropped)) droppedName = schema->first;
-  }
-  const bool creates = !created.isEmpty() && !c.TableSchema(created);
-  const bool apart = creates && HasTable(c.db, kThumbTable);
-  if (!droppedName.isEmpty() || creates) sp.emplace(c.db);
-  if (apart) {
+  if (drops || creates) sp.emplace(c.db);
+  if (creates) {
     static const QRegularExpression lb(QStringLiteral("\" LONGBINARY\\((\\d+)\\)"));
     s.replace(lb, QStringLiteral("\" LONGBINARY APART(\\1)"));
   }
@@ -578,17 +592,14 @@ void Database::Execute(const QString& sql, const QList<rt::Variant>& params) con
     }
   }
   c.lastChanges = sqlite3_changes(c.db);
-  if (!droppedName.isEmpty()) ForgetTable(c.db, droppedName);
+  if (drops) detail::ReclaimPictures(c.db);
   if (creates) {
-    if (const auto schema = c.TableSchema(created)) {
-      ForgetTable(c.db, schema->first);
-      QStringList apartFields;
-      for (const Column& col : schema->second)
-        if (col.jet.apart) apartFields.append(col.name);
-      InstallApartTriggers(c.db, schema->first, apartFields);
-    }
+    if (const auto schema = c.TableSchema(created)) InstallMoveTriggers(c.db, schema->first);
   }
   if (sp) sp->Release();
+  // A deleting or changing statement may have dropped the last reference to
+  // a picture.
+  if (store && !drops && !creates) ReclaimSoon(conn_);
 }
 
 int Database::RecordsAffected() const { return conn().lastChanges; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/dao/dao.h"
+#include "platform/dao/pictures.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -93,6 +95,7 @@ struct Connection {
   sqlite3* db = nullptr;
   QString path;
   int lastChanges = 0;
+  bool reclaimDue = false;  // a picture reference may have been dropped
   ~Connection();
 
   // The table's real name and its fields in field order; nullopt when the
@@ -104,15 +107,31 @@ struct Connection {
 
 // ---- The picture store and thumbnails (store.cpp) --------------------------------
 
-inline constexpr char kThumbTable[] = "MSysQvThumbs";
 inline constexpr char kPictureTable[] = "MSysQvPictures";
-inline constexpr int kTagHead = 16384;  // a picture's tag hashes this many leading bytes
+inline constexpr char kThumbTable[] = "MSysQvThumbnails";
+inline constexpr char kOldThumbTable[] = "MSysQvThumbs";  // the first layout's thumbnails
 
 // Tables the program keeps for itself (and SQLite's own): never listed.
 bool IsHiddenTable(const QString& name);
 bool HasTable(sqlite3* db, const char* name);
-void CreateThumbStore(sqlite3* db);
+// Whether the file keeps pictures apart (has the store and its thumbnails).
+bool HasPictureStore(sqlite3* db);
+// A field's type as declared, kept apart only where the file has the store.
+JetType FieldType(sqlite3* db, const QString& declared);
+// Creates what is missing of the store, its thumbnails and their triggers.
 void CreatePictureStore(sqlite3* db);
+// Brings a file of the first layout to this one (and creates the store).
+void UpgradePictureStore(sqlite3* db);
+// Gives every picture field kept apart (of `only`, or of every table) the
+// triggers that move bytes written by plain SQL into the store, and drops
+// triggers of ours that no longer fit.
+void InstallMoveTriggers(sqlite3* db, const QString& only = QString());
+// Deletes the store rows no picture field refers to, and their thumbnails,
+// in one transaction; returns how many store rows went.
+int64_t ReclaimPictures(sqlite3* db);
+// Reclaims on the connection once the program is back in its event loop
+// outside a transaction (without an event loop: at the next start).
+void ReclaimSoon(const std::shared_ptr<Connection>& c);
 // SQL reading a field's bytes, and its typeof() and length() (two result
 // columns), resolving a store reference; for inline fields the column itself.
 QString BytesExpr(const Column& c);
@@ -125,22 +144,14 @@ struct PictureLocation {
   QByteArray table;       // the album table or the picture store
   QByteArray column;
   int64_t row = 0;
-  int64_t storeId = 0;    // 0 for an inline picture
+  PictureId id;           // the store row and its version; ref 0 inside the row
 };
 PictureLocation LocatePicture(sqlite3* db, const QString& table, const Column& c, int64_t rowId);
-// The picture's identity: its length, its store row and a hash of its first
-// bytes; empty for Null or a row that is gone.
-QByteArray TagOf(sqlite3* db, const PictureLocation& loc, int64_t* size = nullptr);
-// The stored thumbnail when its tag is `tag`, else empty.
-QByteArray FindThumb(sqlite3* db, const QString& table, const QString& field, int64_t rowId, const QByteArray& tag);
-// Writes a thumbnail (the thumbnail table must exist); for an inline field
-// its table gets the triggers that delete thumbnails with their pictures.
-void StoreThumb(sqlite3* db, const QString& table, const Column& c, int64_t rowId, const QByteArray& tag,
-                const QByteArray& jpeg);
-// The triggers of a table whose Long Binary fields keep their bytes apart.
-void InstallApartTriggers(sqlite3* db, const QString& table, const QStringList& fields);
-// Deletes the store rows and thumbnails kept for a table of that name.
-void ForgetTable(sqlite3* db, const QString& table);
+// The stored thumbnail of that version of a store row, else empty.
+QByteArray FindThumb(sqlite3* db, const PictureId& id);
+// Stores a thumbnail for a store row while it is still of id.version (any
+// version with `anyVersion`, for a row written in the same transaction).
+bool PutThumb(sqlite3* db, const PictureId& id, const QByteArray& jpeg, bool anyVersion = false);
 
 // A savepoint: nests inside BeginTrans; rolled back unless released.
 class Savepoint {

@@ -13,6 +13,14 @@ namespace {
 using detail::Column;
 using detail::PictureLocation;
 
+// An incremental blob handle, closed on every way out.
+struct Blob {
+  sqlite3_blob* b = nullptr;
+  ~Blob() {
+    if (b) sqlite3_blob_close(b);
+  }
+};
+
 class SqlitePictureReader : public PictureReader {
  public:
   SqlitePictureReader(sqlite3* db, bool writable) : db_(db), writable_(writable) {}
@@ -25,15 +33,21 @@ class SqlitePictureReader : public PictureReader {
       const auto col = column(table, field);
       if (!col) return t;
       const PictureLocation loc = detail::LocatePicture(db_, table, *col, rowId);
-      t.tag = detail::TagOf(db_, loc, &t.size);
-      t.thumbnail = detail::FindThumb(db_, table, col->name, rowId, t.tag);
-    } catch (const DaoError&) {
+      if (!loc.hasBytes) return t;
+      Blob blob;
+      if (sqlite3_blob_open(db_, "main", loc.table.constData(), loc.column.constData(), loc.row, 0, &blob.b) !=
+          SQLITE_OK)
+        return Thumb{};
+      t.size = sqlite3_blob_bytes(blob.b);
+      t.id = loc.id;
+      t.thumbnail = detail::FindThumb(db_, loc.id);
+    } catch (...) {
       return Thumb{};
     }
     return t;
   }
 
-  // The whole picture through incremental blob I/O, with the tag of the
+  // The whole picture through incremental blob I/O, with the identity of the
   // bytes read (one read transaction around both).
   Bytes ReadPicture(const QString& table, const QString& field, int64_t rowId) override {
     Bytes b;
@@ -43,43 +57,30 @@ class SqlitePictureReader : public PictureReader {
       if (!col) return b;
       const PictureLocation loc = detail::LocatePicture(db_, table, *col, rowId);
       if (!loc.hasBytes) return b;
-      b.tag = detail::TagOf(db_, loc);
-      sqlite3_blob* blob = nullptr;
-      if (sqlite3_blob_open(db_, "main", loc.table.constData(), loc.column.constData(), loc.row, 0, &blob) !=
-          SQLITE_OK) {
-        sqlite3_blob_close(blob);
+      Blob blob;
+      if (sqlite3_blob_open(db_, "main", loc.table.constData(), loc.column.constData(), loc.row, 0, &blob.b) !=
+          SQLITE_OK)
         return Bytes{};
-      }
-      b.bytes.resize(sqlite3_blob_bytes(blob));
-      if (sqlite3_blob_read(blob, b.bytes.data(), static_cast<int>(b.bytes.size()), 0) != SQLITE_OK) b = Bytes{};
-      sqlite3_blob_close(blob);
-    } catch (const DaoError&) {
+      b.bytes.resize(sqlite3_blob_bytes(blob.b));
+      if (sqlite3_blob_read(blob.b, b.bytes.data(), static_cast<int>(b.bytes.size()), 0) != SQLITE_OK) return Bytes{};
+      b.id = loc.id;
+    } catch (...) {  // a failed allocation too: the handle and the read are given back
       return Bytes{};
     }
     return b;
   }
 
-  // Writes only where the database keeps thumbnails and only while the
-  // picture is still the one the thumbnail was made from; waits a few
-  // hundred milliseconds at most for the file.
-  bool StoreThumbnail(const QString& table, const QString& field, int64_t rowId, const QByteArray& tag,
-                      const QByteArray& jpeg) override {
-    if (!writable_ || tag.isEmpty() || jpeg.isEmpty()) return false;
-    if (!detail::HasTable(db_, detail::kThumbTable)) return false;
+  // Writes only for a store row that still holds the bytes the thumbnail was
+  // made from; waits a few hundred milliseconds at most for the file.
+  bool StoreThumbnail(const PictureId& id, const QByteArray& jpeg) override {
+    if (!writable_ || !id.stored() || jpeg.isEmpty()) return false;
     sqlite3_busy_timeout(db_, 300);
     bool stored = false;
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
-      try {
-        const auto col = column(table, field);
-        if (col && detail::HasTable(db_, detail::kThumbTable) &&
-            detail::TagOf(db_, detail::LocatePicture(db_, table, *col, rowId)) == tag) {
-          detail::StoreThumb(db_, table, *col, rowId, tag, jpeg);
-          stored = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-        }
-      } catch (const DaoError&) {
-        stored = false;
-      }
-      if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    try {
+      Write w(db_);
+      if (w.began && detail::HasPictureStore(db_) && detail::PutThumb(db_, id, jpeg)) stored = w.Commit();
+    } catch (...) {
+      stored = false;
     }
     sqlite3_busy_timeout(db_, 5000);
     return stored;
@@ -94,7 +95,17 @@ class SqlitePictureReader : public PictureReader {
       if (began) sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     }
     ~Read() {
-      if (began) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      if (began && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+  };
+  // A write transaction, rolled back unless committed.
+  struct Write {
+    sqlite3* db;
+    bool began;
+    explicit Write(sqlite3* d) : db(d), began(sqlite3_exec(d, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {}
+    bool Commit() { return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK; }
+    ~Write() {
+      if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
   };
 
@@ -108,7 +119,7 @@ class SqlitePictureReader : public PictureReader {
     if (!st.Step()) return std::nullopt;
     Column c;
     c.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
-    c.jet = detail::ParseJetType(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1))));
+    c.jet = detail::FieldType(db_, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1))));
     return c;
   }
 

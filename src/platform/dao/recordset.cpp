@@ -147,7 +147,7 @@ class RecordsetImpl {
         c.name = QString::fromUtf8(sqlite3_column_name(st.get(), i));
         const char* decl = sqlite3_column_decltype(st.get(), i);
         if (decl) {
-          c.jet = ParseJetType(QString::fromUtf8(decl));
+          c.jet = FieldType(conn->db, QString::fromUtf8(decl));
           declared[i] = true;
         } else {
           c.jet.type = -1;
@@ -537,45 +537,36 @@ class RecordsetImpl {
     // A change of small fields alone is one statement, atomic by itself.
     std::optional<Savepoint> sp;
     if (!apartNew.empty() || thumbs) sp.emplace(conn->db);
-    auto storePictures = [&](int64_t rid) {
-      std::vector<int64_t> ids;
-      for (int i : apartNew) {
-        Stmt st(conn->db, QStringLiteral("INSERT INTO \"MSysQvPictures\" (tbl, fld, rid, bytes) VALUES (?, ?, ?, ?)"));
-        const QByteArray t = table.toUtf8(), f = cols[i].name.toUtf8();
-        sqlite3_bind_text(st.get(), 1, t.constData(), t.size(), SQLITE_STATIC);
-        sqlite3_bind_text(st.get(), 2, f.constData(), f.size(), SQLITE_STATIC);
-        sqlite3_bind_int64(st.get(), 3, rid);
-        bindPending(st.get(), 4, i);
-        st.Step();
-        ids.push_back(sqlite3_last_insert_rowid(conn->db));
-      }
-      return ids;
+    // New pictures first: each a new store row, never a change of one.
+    std::vector<int64_t> ids;
+    for (int i : apartNew) {
+      Stmt st(conn->db, QStringLiteral("INSERT INTO \"MSysQvPictures\" (bytes) VALUES (?)"));
+      bindPending(st.get(), 1, i);
+      st.Step();
+      ids.push_back(sqlite3_last_insert_rowid(conn->db));
+    }
+    QStringList names;
+    for (int i : set) names << Quote(cols[i].name);
+    for (int i : apartNew) names << Quote(cols[i].name);
+    const auto bindAll = [&](sqlite3_stmt* st) {
+      int k = 1;
+      for (int i : set) bindPending(st, k++, i);
+      for (int64_t id : ids) sqlite3_bind_int64(st, k++, id);
+      return k;
     };
     if (editMode == dbEditAdd) {
       QString sql;
-      if (set.empty()) {
+      if (names.isEmpty()) {
         sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quote(table));
       } else {
-        QStringList names, marks;
-        for (int i : set) {
-          names << Quote(cols[i].name);
-          marks << QStringLiteral("?");
-        }
+        QStringList marks;
+        for (int k = 0; k < names.size(); ++k) marks << QStringLiteral("?");
         sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Quote(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
       }
       Stmt st(conn->db, sql);
-      for (size_t k = 0; k < set.size(); ++k) bindPending(st.get(), static_cast<int>(k) + 1, set[k]);
+      bindAll(st.get());
       st.Step();
       const int64_t id = sqlite3_last_insert_rowid(conn->db);
-      if (!apartNew.empty()) {
-        const std::vector<int64_t> ids = storePictures(id);
-        QStringList assigns;
-        for (int i : apartNew) assigns << Quote(cols[i].name) + QStringLiteral(" = ?");
-        Stmt up(conn->db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(Quote(table), assigns.join(QLatin1Char(','))));
-        for (size_t k = 0; k < ids.size(); ++k) sqlite3_bind_int64(up.get(), static_cast<int>(k) + 1, ids[k]);
-        sqlite3_bind_int64(up.get(), static_cast<int>(ids.size()) + 1, id);
-        up.Step();
-      }
       if (thumbs) storeThumbs(id);
       if (sp) sp->Release();
       const bool atEnd = !curDeleted && pos >= count();
@@ -584,18 +575,17 @@ class RecordsetImpl {
       hasLastModified = true;
       lastModified = id;
     } else {
-      if (!set.empty() || !apartNew.empty()) {
-        const std::vector<int64_t> ids = storePictures(editRow);
+      bool dropsPicture = false;
+      if (!names.isEmpty()) {
         QStringList assigns;
-        for (int i : set) assigns << Quote(cols[i].name) + QStringLiteral(" = ?");
-        for (int i : apartNew) assigns << Quote(cols[i].name) + QStringLiteral(" = ?");
+        for (const QString& n : names) assigns << n + QStringLiteral(" = ?");
         Stmt st(conn->db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(Quote(table), assigns.join(QLatin1Char(','))));
-        int k = 1;
-        for (int i : set) bindPending(st.get(), k++, i);
-        for (int64_t id : ids) sqlite3_bind_int64(st.get(), k++, id);
+        const int k = bindAll(st.get());
         sqlite3_bind_int64(st.get(), k, editRow);
         st.Step();
         if (sqlite3_changes(conn->db) == 0) deletedRow();
+        for (size_t i = 0; i < cols.size(); ++i)
+          if (pending[i].set && cols[i].jet.apart) dropsPicture = true;
       } else if (thumbs) {
         Stmt q(conn->db, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(Quote(table)));
         sqlite3_bind_int64(q.get(), 1, editRow);
@@ -603,6 +593,7 @@ class RecordsetImpl {
       }
       if (thumbs) storeThumbs(editRow);
       if (sp) sp->Release();
+      if (dropsPicture) ReclaimSoon(conn);
       hasLastModified = true;
       lastModified = editRow;
     }
@@ -612,12 +603,10 @@ class RecordsetImpl {
   // Stores the thumbnails given during the edit for the pictures the row now
   // holds (only in a database that keeps thumbnails).
   void storeThumbs(int64_t rid) {
-    if (!HasTable(conn->db, kThumbTable)) return;
     for (size_t i = 0; i < cols.size(); ++i) {
       const Pending& p = pending[i];
-      if (!p.thumbSet || p.thumb.isEmpty()) continue;
-      const QByteArray tag = TagOf(conn->db, LocatePicture(conn->db, table, cols[i], rid));
-      if (!tag.isEmpty()) StoreThumb(conn->db, table, cols[i], rid, tag, p.thumb);
+      if (!p.thumbSet || p.thumb.isEmpty() || !cols[i].jet.apart) continue;
+      PutThumb(conn->db, LocatePicture(conn->db, table, cols[i], rid).id, p.thumb, true);
     }
   }
 
@@ -625,13 +614,12 @@ class RecordsetImpl {
     const Pending& p = pending[i];
     if (editMode != dbEditNone && p.thumbSet) return p.thumb;
     if (editMode != dbEditNone && p.set) return QByteArray();
-    if (editMode == dbEditAdd || type == dbOpenSnapshot || cols[i].jet.type != dbLongBinary) return QByteArray();
+    if (editMode == dbEditAdd || type == dbOpenSnapshot || !cols[i].jet.apart) return QByteArray();
     const int64_t r = currentRow();
-    if (!HasTable(conn->db, kThumbTable)) return QByteArray();
     if (slotMatches(i, r)) CloseOpenBlob();
     const PictureLocation loc = LocatePicture(conn->db, table, cols[i], r);
     if (!loc.rowExists) deletedRow();
-    return FindThumb(conn->db, table, cols[i].name, r, TagOf(conn->db, loc));
+    return FindThumb(conn->db, loc.id);
   }
 
   void setThumbnail(int i, const QByteArray& jpeg) {
@@ -652,6 +640,7 @@ class RecordsetImpl {
     if (sqlite3_changes(conn->db) == 0) deletedRow();
     rows.erase(rows.begin() + pos);
     curDeleted = true;
+    if (std::any_of(cols.begin(), cols.end(), [](const Column& c) { return c.jet.apart; })) ReclaimSoon(conn);
   }
 
   std::shared_ptr<RecordsetImpl> clone() const {

@@ -1,22 +1,41 @@
 // Where pictures and their thumbnails live.
 //
-// Two hidden tables of the same file, never listed (their names begin with
-// "MSysQv"):
-//   MSysQvPictures(id, tbl, fld, rid, bytes)  the bytes of the Long Binary
-//       fields of tables made with them apart ("LONGBINARY APART(k)"); the
-//       field itself holds the id of its store row. Ids are never reused.
-//   MSysQvThumbs(tbl, rid, fld, tag, thumb)   a small JPEG per picture, with
-//       the tag of the picture it was made from.
-// Triggers in the schema keep both consistent with the album rows, whatever
-// program writes the file: deleting a row deletes its picture bytes and
-// thumbnails, changing a picture field deletes the old bytes and thumbnail,
-// bytes written into an apart field by plain SQL move into the store, and a
-// reference copied from another row gets bytes of its own.
+// In a database made by this program (and in kwem.mdb once the main window
+// has opened it) the Long Binary fields of the albums are declared
+// "LONGBINARY APART(k)" and hold a number: the id of the picture's row in a
+// hidden table of the same file. Hidden tables (names beginning "MSysQv")
+// are never listed:
+//   MSysQvPictures(id, bytes)           picture bytes, one row a picture.
+//   MSysQvThumbnails(pic, ver, thumb)   per store row a version (a number
+//       given from one counter, the row pic = 0, each time the store row is
+//       written) and a small JPEG made from that version's bytes.
+//
+// What keeps this sound whatever SQL any program runs on the file:
+// - A store row is a value. This program never changes one; a field that
+//   gets a new picture refers to a new row. Copies of a field (INSERT ...
+//   SELECT, swaps, tools writing every column back) may share an id.
+// - No trigger deletes picture bytes. Bytes that no picture field of any
+//   table refers to are reclaimed by the program (ReclaimPictures) in one
+//   transaction: when the main window opens the file, after the program's own
+//   deleting commands, and with the album it drops.
+// - The only trigger work on the albums moves bytes written into a picture
+//   field by plain SQL into the store. Triggers carry no table name in
+//   their own name and nothing depends on a row's rowid: ALTER TABLE RENAME
+//   takes the triggers along, VACUUM renumbers nothing a reference uses.
+// - Thumbnails and decoded pixels kept in memory are keyed by the store row
+//   and its version; a change of a store row's bytes by any program gives it
+//   a new version and drops its thumbnail.
+// Pictures inside their row (albums of older databases, other databases'
+// tables) have no lasting identity: they get no stored thumbnail and are
+// never drawn from memory.
 #include "platform/dao/internal.h"
 
-#include <QCryptographicHash>
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QTimer>
 
-#include <algorithm>
+#include <functional>
+#include <set>
 
 namespace dao::detail {
 
@@ -35,6 +54,63 @@ void execUtf8(sqlite3* db, const QString& sql) {
   if (rc != SQLITE_OK) RaiseSqlite(db, sqlite3_extended_errcode(db), sql);
 }
 
+QString text(sqlite3_stmt* st, int col) {
+  return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
+}
+
+// Every table's name (hidden ones left out).
+QStringList userTables(sqlite3* db) {
+  QStringList names;
+  Stmt st(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
+  while (st.Step()) {
+    const QString n = text(st.get(), 0);
+    if (!IsHiddenTable(n)) names.append(n);
+  }
+  return names;
+}
+
+// The fields of a table declared to keep their pictures apart.
+QStringList apartFields(sqlite3* db, const QString& table) {
+  QStringList out;
+  Stmt st(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"));
+  const QByteArray t = table.toUtf8();
+  sqlite3_bind_text(st.get(), 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+  while (st.Step())
+    if (ParseJetType(text(st.get(), 1)).apart) out.append(text(st.get(), 0));
+  return out;
+}
+
+// The statements of the triggers that move bytes written into a picture
+// field by plain SQL into the store, without their names ("CREATE TRIGGER
+// %1 " comes before each).
+QStringList moveTriggerBodies(const QString& table, const QString& field) {
+  const QString T = Quote(table), F = Quote(field);
+  const QString when = QStringLiteral("WHEN typeof(new.%1) NOT IN ('integer', 'null')").arg(F);
+  const QString body = QStringLiteral(
+                           "BEGIN INSERT INTO \"MSysQvPictures\" (bytes) VALUES (new.%1); "
+                           "UPDATE %2 SET %1 = last_insert_rowid() WHERE rowid = new.rowid; END")
+                           .arg(F, T);
+  return {QStringLiteral("AFTER INSERT ON %1 %2 %3").arg(T, when, body),
+          QStringLiteral("AFTER UPDATE OF %1 ON %2 %3 %4").arg(F, T, when, body)};
+}
+
+// A trigger's statement after its name.
+QString afterName(const QString& sql) {
+  const int at = sql.indexOf(QLatin1String(" AFTER "), 0, Qt::CaseInsensitive);
+  return at < 0 ? QString() : sql.mid(at + 1);
+}
+
+QString freshTriggerName() {
+  return QStringLiteral("MSysQvMove_%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+}
+
+// The next version from the counter (0 when the counter is gone).
+int64_t nextVersion(sqlite3* db) {
+  execUtf8(db, QStringLiteral("UPDATE \"MSysQvThumbnails\" SET ver = ver + 1 WHERE pic = 0"));
+  Stmt st(db, QStringLiteral("SELECT ver FROM \"MSysQvThumbnails\" WHERE pic = 0"));
+  return st.Step() ? sqlite3_column_int64(st.get(), 0) : 0;
+}
+
 }  // namespace
 
 bool IsHiddenTable(const QString& name) {
@@ -47,24 +123,140 @@ bool HasTable(sqlite3* db, const char* name) {
          SQLITE_OK;
 }
 
-void CreateThumbStore(sqlite3* db) {
-  if (HasTable(db, kThumbTable)) return;
-  execUtf8(db, QStringLiteral("CREATE TABLE IF NOT EXISTS \"MSysQvThumbs\" (tbl TEXT COLLATE NOCASE, rid INTEGER, "
-                              "fld TEXT COLLATE NOCASE, tag BLOB, thumb BLOB, PRIMARY KEY (tbl, rid, fld))"));
+bool HasPictureStore(sqlite3* db) { return HasTable(db, kPictureTable) && HasTable(db, kThumbTable); }
+
+JetType FieldType(sqlite3* db, const QString& declared) {
+  JetType j = ParseJetType(declared);
+  // A statement copied from an album of this program into a file without
+  // the store: the field holds its bytes itself.
+  if (j.apart && !HasPictureStore(db)) j.apart = false;
+  return j;
 }
 
 void CreatePictureStore(sqlite3* db) {
-  if (HasTable(db, kPictureTable)) return;
-  execUtf8(db, QStringLiteral("CREATE TABLE IF NOT EXISTS \"MSysQvPictures\" (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                              "tbl TEXT COLLATE NOCASE, fld TEXT COLLATE NOCASE, rid INTEGER, bytes BLOB)"));
-  execUtf8(db, QStringLiteral("CREATE INDEX IF NOT EXISTS \"MSysQvPicturesRow\" ON \"MSysQvPictures\" (tbl, fld, rid)"));
+  if (!HasTable(db, kPictureTable))
+    execUtf8(db, QStringLiteral("CREATE TABLE \"MSysQvPictures\" (id INTEGER PRIMARY KEY AUTOINCREMENT, bytes BLOB)"));
+  // The ids alone, for reclaiming: scanning them does not read the pictures.
+  execUtf8(db, QStringLiteral("CREATE INDEX IF NOT EXISTS \"MSysQvPicturesId\" ON \"MSysQvPictures\" (id)"));
+  if (!HasTable(db, kThumbTable)) {
+    execUtf8(db, QStringLiteral("CREATE TABLE \"MSysQvThumbnails\" (pic INTEGER PRIMARY KEY, ver INTEGER, thumb BLOB)"));
+    execUtf8(db, QStringLiteral("CREATE INDEX \"MSysQvThumbnailsPic\" ON \"MSysQvThumbnails\" (pic)"));
+  }
+  execUtf8(db, QStringLiteral("INSERT OR IGNORE INTO \"MSysQvThumbnails\" (pic, ver) VALUES "
+                              "(0, (SELECT coalesce(max(ver), 0) + 1 FROM \"MSysQvThumbnails\"))"));
+  // Any write of a store row, by any program, gives it a new version and
+  // takes its thumbnail away.
+  const QString renew = QStringLiteral(
+      "UPDATE \"MSysQvThumbnails\" SET ver = ver + 1 WHERE pic = 0; "
+      "DELETE FROM \"MSysQvThumbnails\" WHERE pic = new.id; "
+      "INSERT INTO \"MSysQvThumbnails\" (pic, ver) VALUES (new.id, (SELECT ver FROM \"MSysQvThumbnails\" WHERE pic = 0)); ");
+  execUtf8(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"MSysQvPicturesAdded\" AFTER INSERT ON \"MSysQvPictures\" "
+                              "BEGIN %1END")
+                   .arg(renew));
+  execUtf8(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"MSysQvPicturesChanged\" AFTER UPDATE OF id, bytes ON "
+                              "\"MSysQvPictures\" WHEN old.id IS NOT new.id OR old.bytes IS NOT new.bytes BEGIN "
+                              "DELETE FROM \"MSysQvThumbnails\" WHERE pic = old.id; %1END")
+                   .arg(renew));
+  execUtf8(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"MSysQvPicturesRemoved\" AFTER DELETE ON "
+                              "\"MSysQvPictures\" BEGIN DELETE FROM \"MSysQvThumbnails\" WHERE pic = old.id; END"));
 }
+
+void UpgradePictureStore(sqlite3* db) {
+  // The first layout: thumbnails keyed by table and rowid with a hash of the
+  // picture's head, triggers that deleted and copied bytes row by row, and
+  // the table, field and rowid each store row was written for.
+  if (HasTable(db, kOldThumbTable)) execUtf8(db, QStringLiteral("DROP TABLE \"MSysQvThumbs\""));
+  execUtf8(db, QStringLiteral("DROP INDEX IF EXISTS \"MSysQvPicturesRow\""));
+  QStringList old;
+  {
+    Stmt st(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND "
+                               "(name LIKE 'MSysQvPictures%' OR name LIKE 'MSysQvThumbs%') AND "
+                               "name NOT IN ('MSysQvPicturesAdded', 'MSysQvPicturesChanged', 'MSysQvPicturesRemoved')"));
+    while (st.Step()) old.append(text(st.get(), 0));
+  }
+  for (const QString& t : old) execUtf8(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(Quote(t)));
+  CreatePictureStore(db);
+}
+
+void InstallMoveTriggers(sqlite3* db, const QString& only) {
+  if (!HasPictureStore(db)) return;
+  // What every table should have, and what the file has.
+  std::set<std::pair<QString, QString>> wanted;  // (table folded, statement after the name)
+  QStringList tables = only.isEmpty() ? userTables(db) : QStringList{only};
+  for (const QString& t : tables)
+    for (const QString& f : apartFields(db, t))
+      for (const QString& b : moveTriggerBodies(t, f)) wanted.insert({t.toCaseFolded(), b});
+  QStringList drop;
+  std::set<std::pair<QString, QString>> have;
+  {
+    Stmt st(db, QStringLiteral("SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'trigger' AND "
+                               "name LIKE 'MSysQvMove%'"));
+    while (st.Step()) {
+      const QString name = text(st.get(), 0), table = text(st.get(), 1).toCaseFolded();
+      if (!only.isEmpty() && table != only.toCaseFolded()) continue;
+      const std::pair<QString, QString> key{table, afterName(text(st.get(), 2))};
+      if (wanted.count(key) && !have.count(key))
+        have.insert(key);
+      else
+        drop.append(name);  // a field no longer kept apart, a duplicate, or an old form
+    }
+  }
+  for (const QString& n : drop) execUtf8(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(Quote(n)));
+  for (const auto& w : wanted)
+    if (!have.count(w)) execUtf8(db, QStringLiteral("CREATE TRIGGER %1 %2").arg(Quote(freshTriggerName()), w.second));
+}
+
+int64_t ReclaimPictures(sqlite3* db) {
+  if (!HasPictureStore(db)) return 0;
+  QStringList refs;
+  for (const QString& t : userTables(db))
+    for (const QString& f : apartFields(db, t))
+      refs.append(QStringLiteral("SELECT %1 FROM %2 WHERE typeof(%1) = 'integer'").arg(Quote(f), Quote(t)));
+  Savepoint sp(db);
+  // The inner scan reads the id index only, never the pictures.
+  const QString keep = refs.isEmpty() ? QStringLiteral("SELECT NULL WHERE 0") : refs.join(QLatin1String(" UNION ALL "));
+  execUtf8(db, QStringLiteral("DELETE FROM \"MSysQvPictures\" WHERE id IN (SELECT id FROM \"MSysQvPictures\" "
+                              "WHERE id NOT IN (%1))")
+                   .arg(keep));
+  const int64_t n = sqlite3_changes(db);
+  execUtf8(db, QStringLiteral("DELETE FROM \"MSysQvThumbnails\" WHERE pic IN (SELECT pic FROM \"MSysQvThumbnails\" "
+                              "WHERE pic <> 0 AND pic NOT IN (SELECT id FROM \"MSysQvPictures\"))"));
+  sp.Release();
+  return n;
+}
+
+void ReclaimSoon(const std::shared_ptr<Connection>& c) {
+  if (!c || c->reclaimDue || !HasPictureStore(c->db)) return;
+  c->reclaimDue = true;
+  if (!QCoreApplication::instance()) return;  // ReclaimPictures by hand, or at the next start
+  const std::weak_ptr<Connection> weak = c;
+  // When the program is back in its event loop, outside any transaction.
+  auto attempt = std::make_shared<std::function<void()>>();
+  *attempt = [weak, attempt] {
+    const std::shared_ptr<Connection> conn = weak.lock();
+    if (!conn || !conn->reclaimDue) return;
+    if (!sqlite3_get_autocommit(conn->db)) {
+      QTimer::singleShot(50, QCoreApplication::instance(), *attempt);
+      return;
+    }
+    conn->reclaimDue = false;
+    try {
+      CloseOpenBlobOf(conn.get());
+      ReclaimPictures(conn->db);
+    } catch (const DaoError&) {
+      // locked by another program: the bytes wait for the next chance
+    }
+  };
+  QTimer::singleShot(0, QCoreApplication::instance(), *attempt);
+}
+
+// ---- Locating pictures and their thumbnails ------------------------------------------
 
 QString BytesExpr(const Column& c) {
   const QString q = Quote(c.name);
   if (!c.jet.apart) return q;
-  return QStringLiteral("CASE WHEN typeof(%1) = 'integer' THEN (SELECT bytes FROM \"MSysQvPictures\" WHERE id = %1) "
-                        "ELSE %1 END")
+  return QStringLiteral("CASE WHEN typeof(%1) = 'integer' AND EXISTS (SELECT 1 FROM \"MSysQvPictures\" WHERE id = %1) "
+                        "THEN (SELECT bytes FROM \"MSysQvPictures\" WHERE id = %1) ELSE %1 END")
       .arg(q);
 }
 
@@ -72,31 +264,36 @@ QString LengthExpr(const Column& c) {
   const QString q = Quote(c.name);
   if (!c.jet.apart) return QStringLiteral("typeof(%1), length(%1)").arg(q);
   return QStringLiteral(
-             "CASE WHEN typeof(%1) = 'integer' THEN (SELECT typeof(bytes) FROM \"MSysQvPictures\" WHERE id = %1) "
-             "ELSE typeof(%1) END, "
-             "CASE WHEN typeof(%1) = 'integer' THEN (SELECT length(bytes) FROM \"MSysQvPictures\" WHERE id = %1) "
-             "ELSE length(%1) END")
+             "coalesce((SELECT typeof(bytes) FROM \"MSysQvPictures\" WHERE typeof(%1) = 'integer' AND id = %1), "
+             "typeof(%1)), "
+             "coalesce((SELECT length(bytes) FROM \"MSysQvPictures\" WHERE typeof(%1) = 'integer' AND id = %1), "
+             "length(%1))")
       .arg(q);
 }
 
 PictureLocation LocatePicture(sqlite3* db, const QString& table, const Column& c, int64_t rowId) {
   PictureLocation loc;
-  const QString sql = QStringLiteral("SELECT typeof(%1), %1 FROM %2 WHERE rowid = ?")
-                          .arg(Quote(c.name), Quote(table));
-  // The value is read only for a reference (an integer); for an inline
-  // picture typeof() reads the row's header alone.
-  const QString sqlInline = QStringLiteral("SELECT typeof(%1), 0 FROM %2 WHERE rowid = ?").arg(Quote(c.name), Quote(table));
-  Stmt st(db, c.jet.apart ? sql : sqlInline);
+  // For a picture inside the row typeof() reads the row's header alone.
+  const QString sql =
+      c.jet.apart
+          ? QStringLiteral("SELECT typeof(%1), CASE WHEN typeof(%1) = 'integer' THEN (SELECT id FROM \"MSysQvPictures\" "
+                           "WHERE id = %1) END FROM %2 WHERE rowid = ?")
+                .arg(Quote(c.name), Quote(table))
+          : QStringLiteral("SELECT typeof(%1), NULL FROM %2 WHERE rowid = ?").arg(Quote(c.name), Quote(table));
+  Stmt st(db, sql);
   sqlite3_bind_int64(st.get(), 1, rowId);
   if (!st.Step()) return loc;
   loc.rowExists = true;
   const QByteArray kind(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
   if (kind == "null") return loc;
-  if (c.jet.apart && kind == "integer") {
+  if (sqlite3_column_type(st.get(), 1) == SQLITE_INTEGER) {
     loc.table = kPictureTable;
     loc.column = "bytes";
     loc.row = sqlite3_column_int64(st.get(), 1);
-    loc.storeId = loc.row;
+    loc.id.ref = loc.row;
+    Stmt v(db, QStringLiteral("SELECT ver FROM \"MSysQvThumbnails\" WHERE pic = ?"));
+    sqlite3_bind_int64(v.get(), 1, loc.row);
+    if (v.Step()) loc.id.version = sqlite3_column_int64(v.get(), 0);
   } else {
     loc.table = table.toUtf8();
     loc.column = c.name.toUtf8();
@@ -106,115 +303,47 @@ PictureLocation LocatePicture(sqlite3* db, const QString& table, const Column& c
   return loc;
 }
 
-QByteArray TagOf(sqlite3* db, const PictureLocation& loc, int64_t* size) {
-  if (size) *size = 0;
-  if (!loc.hasBytes) return QByteArray();
-  sqlite3_blob* b = nullptr;
-  if (sqlite3_blob_open(db, "main", loc.table.constData(), loc.column.constData(), loc.row, 0, &b) != SQLITE_OK) {
-    if (b) sqlite3_blob_close(b);
-    return QByteArray();
-  }
-  const int64_t n = sqlite3_blob_bytes(b);
-  QByteArray head(static_cast<int>(std::min<int64_t>(n, kTagHead)), Qt::Uninitialized);
-  const int rc = sqlite3_blob_read(b, head.data(), static_cast<int>(head.size()), 0);
-  sqlite3_blob_close(b);
-  if (rc != SQLITE_OK) return QByteArray();
-  if (size) *size = n;
-  QByteArray tag = QByteArray::number(static_cast<qlonglong>(n)) + ':' +
-                   QByteArray::number(static_cast<qlonglong>(loc.storeId)) + ':';
-  tag += QCryptographicHash::hash(head, QCryptographicHash::Sha1);
-  return tag;
-}
-
-QByteArray FindThumb(sqlite3* db, const QString& table, const QString& field, int64_t rowId, const QByteArray& tag) {
-  if (tag.isEmpty() || !HasTable(db, kThumbTable)) return QByteArray();
-  Stmt st(db, QStringLiteral("SELECT tag, thumb FROM \"MSysQvThumbs\" WHERE tbl = ? AND rid = ? AND fld = ?"));
-  const QByteArray t = table.toUtf8(), f = field.toUtf8();
-  sqlite3_bind_text(st.get(), 1, t.constData(), t.size(), SQLITE_STATIC);
-  sqlite3_bind_int64(st.get(), 2, rowId);
-  sqlite3_bind_text(st.get(), 3, f.constData(), f.size(), SQLITE_STATIC);
+QByteArray FindThumb(sqlite3* db, const PictureId& id) {
+  if (!id.lasting()) return QByteArray();
+  Stmt st(db, QStringLiteral("SELECT thumb FROM \"MSysQvThumbnails\" WHERE pic = ? AND ver = ? AND thumb IS NOT NULL"));
+  sqlite3_bind_int64(st.get(), 1, id.ref);
+  sqlite3_bind_int64(st.get(), 2, id.version);
   if (!st.Step()) return QByteArray();
-  const QByteArray stored(static_cast<const char*>(sqlite3_column_blob(st.get(), 0)), sqlite3_column_bytes(st.get(), 0));
-  if (stored != tag) return QByteArray();
-  return QByteArray(static_cast<const char*>(sqlite3_column_blob(st.get(), 1)), sqlite3_column_bytes(st.get(), 1));
+  return QByteArray(static_cast<const char*>(sqlite3_column_blob(st.get(), 0)), sqlite3_column_bytes(st.get(), 0));
 }
 
-void InstallThumbTriggers(sqlite3* db, const QString& table, const QString& field) {
-  const QString t = literal(table);
-  execUtf8(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 BEGIN "
-                              "DELETE FROM \"MSysQvThumbs\" WHERE tbl = %3 AND rid = old.rowid; END")
-                   .arg(Quote(QStringLiteral("MSysQvThumbsD_") + table), Quote(table), t));
-  execUtf8(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF %2 ON %3 BEGIN "
-                              "DELETE FROM \"MSysQvThumbs\" WHERE tbl = %4 AND rid = old.rowid AND fld = %5; END")
-                   .arg(Quote(QStringLiteral("MSysQvThumbsU_") + table + QLatin1Char('_') + field), Quote(field),
-                        Quote(table), t, literal(field)));
-}
-
-void InstallApartTriggers(sqlite3* db, const QString& table, const QStringList& fields) {
-  if (fields.isEmpty()) return;
-  CreatePictureStore(db);
-  CreateThumbStore(db);
-  const QString t = literal(table);
-  const QString T = Quote(table);
-  // A row finds its bytes by the id its field holds, never by its rowid:
-  // VACUUM (run by any program) may renumber the rows of a table without an
-  // INTEGER PRIMARY KEY, and the store's rid is only the row a store row was
-  // written for (it tells a row's own bytes from bytes copied from another).
-  QString onDelete = QStringLiteral("DELETE FROM \"MSysQvThumbs\" WHERE tbl = %1 AND rid = old.rowid; ").arg(t);
-  for (const QString& field : fields) {
-    const QString f = literal(field);
-    const QString F = Quote(field);
-    onDelete += QStringLiteral("DELETE FROM \"MSysQvPictures\" WHERE id = old.%1 AND typeof(old.%1) = 'integer'; ").arg(F);
-    // After a new value arrives in the field: bytes (written by plain SQL)
-    // move into the store; a reference to bytes that are not this row's own
-    // (copied from another row) gets a copy of them; a reference to nothing
-    // becomes Null. The field then names the row's own store row.
-    const QString notOwn = QStringLiteral("NOT (tbl = %1 AND fld = %2 AND rid = new.rowid)").arg(t, f);
-    const QString settle =
-        QStringLiteral(
-            "INSERT INTO \"MSysQvPictures\" (tbl, fld, rid, bytes) SELECT %1, %2, new.rowid, new.%3 "
-            "WHERE typeof(new.%3) NOT IN ('integer', 'null'); "
-            "UPDATE %4 SET %3 = last_insert_rowid() WHERE rowid = new.rowid AND typeof(new.%3) NOT IN ('integer', 'null'); "
-            "INSERT INTO \"MSysQvPictures\" (tbl, fld, rid, bytes) SELECT %1, %2, new.rowid, bytes FROM \"MSysQvPictures\" "
-            "WHERE typeof(new.%3) = 'integer' AND id = new.%3 AND %5; "
-            "UPDATE %4 SET %3 = last_insert_rowid() WHERE rowid = new.rowid AND typeof(new.%3) = 'integer' AND "
-            "EXISTS (SELECT 1 FROM \"MSysQvPictures\" WHERE id = new.%3 AND %5); "
-            "UPDATE %4 SET %3 = NULL WHERE rowid = new.rowid AND typeof(new.%3) = 'integer' AND "
-            "NOT EXISTS (SELECT 1 FROM \"MSysQvPictures\" WHERE id = new.%3); ")
-            .arg(t, f, F, T, notOwn);
-    execUtf8(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 BEGIN "
-                                "DELETE FROM \"MSysQvThumbs\" WHERE tbl = %3 AND rid = new.rowid AND fld = %4; %5 END")
-                     .arg(Quote(QStringLiteral("MSysQvPicturesI_") + table + QLatin1Char('_') + field), T, t, f, settle));
-    execUtf8(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF %2 ON %3 BEGIN "
-                                "DELETE FROM \"MSysQvThumbs\" WHERE tbl = %4 AND rid = old.rowid AND fld = %5; "
-                                "DELETE FROM \"MSysQvPictures\" WHERE id = old.%2 AND id IS NOT new.%2; %6 END")
-                     .arg(Quote(QStringLiteral("MSysQvPicturesU_") + table + QLatin1Char('_') + field), F, T, t, f, settle));
+bool PutThumb(sqlite3* db, const PictureId& id, const QByteArray& jpeg, bool anyVersion) {
+  if (id.ref <= 0 || jpeg.isEmpty() || !HasPictureStore(db)) return false;
+  {
+    Stmt has(db, QStringLiteral("SELECT 1 FROM \"MSysQvPictures\" WHERE id = ?"));
+    sqlite3_bind_int64(has.get(), 1, id.ref);
+    if (!has.Step()) return false;
   }
-  execUtf8(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 BEGIN %3END")
-                   .arg(Quote(QStringLiteral("MSysQvPicturesD_") + table), T, onDelete));
-}
-
-void StoreThumb(sqlite3* db, const QString& table, const Column& c, int64_t rowId, const QByteArray& tag,
-                const QByteArray& jpeg) {
-  if (!c.jet.apart) InstallThumbTriggers(db, table, c.name);
-  Stmt st(db, QStringLiteral("INSERT OR REPLACE INTO \"MSysQvThumbs\" (tbl, rid, fld, tag, thumb) VALUES (?, ?, ?, ?, ?)"));
-  const QByteArray t = table.toUtf8(), f = c.name.toUtf8();
-  sqlite3_bind_text(st.get(), 1, t.constData(), t.size(), SQLITE_STATIC);
-  sqlite3_bind_int64(st.get(), 2, rowId);
-  sqlite3_bind_text(st.get(), 3, f.constData(), f.size(), SQLITE_STATIC);
-  sqlite3_bind_blob(st.get(), 4, tag.constData(), tag.size(), SQLITE_STATIC);
-  sqlite3_bind_blob(st.get(), 5, jpeg.constData(), jpeg.size(), SQLITE_STATIC);
-  st.Step();
-}
-
-void ForgetTable(sqlite3* db, const QString& table) {
-  const QByteArray t = table.toUtf8();
-  for (const char* store : {kThumbTable, kPictureTable}) {
-    if (!HasTable(db, store)) continue;
-    Stmt st(db, QStringLiteral("DELETE FROM \"%1\" WHERE tbl = ?").arg(QLatin1String(store)));
-    sqlite3_bind_text(st.get(), 1, t.constData(), t.size(), SQLITE_STATIC);
+  Stmt cur(db, QStringLiteral("SELECT ver FROM \"MSysQvThumbnails\" WHERE pic = ?"));
+  sqlite3_bind_int64(cur.get(), 1, id.ref);
+  const bool known = cur.Step() && sqlite3_column_type(cur.get(), 0) == SQLITE_INTEGER;
+  const int64_t version = known ? sqlite3_column_int64(cur.get(), 0) : 0;
+  sqlite3_reset(cur.get());
+  // Only the version the thumbnail was made from (a store row written by
+  // the file's first layout has none yet: it gets one now).
+  if (!anyVersion && version != id.version) return false;
+  if (known) {
+    Stmt st(db, QStringLiteral("UPDATE \"MSysQvThumbnails\" SET thumb = ? WHERE pic = ?"));
+    sqlite3_bind_blob(st.get(), 1, jpeg.constData(), jpeg.size(), SQLITE_STATIC);
+    sqlite3_bind_int64(st.get(), 2, id.ref);
     st.Step();
+    return true;
   }
+  const int64_t fresh = nextVersion(db);
+  Stmt st(db, QStringLiteral("INSERT OR REPLACE INTO \"MSysQvThumbnails\" (pic, ver, thumb) VALUES (?, ?, ?)"));
+  sqlite3_bind_int64(st.get(), 1, id.ref);
+  if (fresh > 0)
+    sqlite3_bind_int64(st.get(), 2, fresh);
+  else
+    sqlite3_bind_null(st.get(), 2);
+  sqlite3_bind_blob(st.get(), 3, jpeg.constData(), jpeg.size(), SQLITE_STATIC);
+  st.Step();
+  return true;
 }
 
 // ---- Savepoint ---------------------------------------------------------------------

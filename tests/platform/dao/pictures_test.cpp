@@ -99,7 +99,7 @@ class Pictures : public ::testing::TestWithParam<Layout> {
         raw.exec(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kOldAlbum));
       }
       db_ = dao::OpenDatabase(path_);
-      db_.KeepThumbnails();
+      db_.UsePictureStore();
     }
   }
 
@@ -194,12 +194,14 @@ TEST_P(Pictures, EveryOperationKeepsEachRowWithItsOwnPicture) {
   del.Delete();
   EXPECT_EQ(pictureOf(20), QByteArray("<no row>"));
 
-  // what is left: rows 12, 13, 30; the store holds exactly their pictures
+  // what is left: rows 12, 13, 30; once reclaimed, the store holds exactly
+  // their pictures
+  db_.ReclaimPictures();
   Raw raw(path_);
   if (GetParam() == Layout::Apart) {
     EXPECT_EQ(raw.stored("MSysQvPictures"), 2);
     EXPECT_EQ(raw.number("SELECT count(*) FROM MSysQvPictures p WHERE NOT EXISTS "
-                         "(SELECT 1 FROM tc01 WHERE tc01.rowid = p.rid AND tc01.图片 = p.id)"),
+                         "(SELECT 1 FROM tc01 WHERE tc01.图片 = p.id)"),
               0);
   } else {
     EXPECT_EQ(raw.stored("MSysQvPictures"), 0);
@@ -231,6 +233,7 @@ TEST_P(Pictures, RowsRenumberedByVacuumKeepTheirPictures) {
   EXPECT_EQ(pictureOf(6), pics[5]);
   EXPECT_EQ(pictureOf(7), seven);
   if (GetParam() == Layout::Apart) {
+    db_.ReclaimPictures();
     EXPECT_EQ(Raw(path_).stored("MSysQvPictures"), 3);
   }
 }
@@ -269,9 +272,9 @@ TEST_P(Pictures, ADroppedAlbumLeavesNoBytesNorThumbnails) {
   }
   db_.Execute("DROP TABLE [tc01]");
   Raw raw(path_);
-  EXPECT_EQ(raw.number("SELECT count(*) FROM MSysQvThumbs WHERE tbl = 'tc01'"), 0);
-  EXPECT_EQ(raw.number("SELECT count(*) FROM MSysQvThumbs WHERE tbl = 'tc02'"), 1);
-  EXPECT_EQ(raw.stored("MSysQvPictures"), 1);  // tc02 is made by this program: kept apart
+  // tc02 is made by this program: kept apart, with its thumbnail
+  EXPECT_EQ(raw.number("SELECT count(*) FROM MSysQvThumbnails WHERE thumb IS NOT NULL"), 1);
+  EXPECT_EQ(raw.stored("MSysQvPictures"), 1);
   // a table made again under the old name starts empty
   db_.Execute(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kAlbum));
   addRow(1, picture(100, 9));
@@ -322,11 +325,21 @@ TEST_P(Pictures, AThumbnailIsReadOnlyWhileItsPictureIsUnchanged) {
   const int64_t r1 = addRow(1, a, "r", QByteArray("thumb-a"));
   const int64_t r2 = addRow(2, b);
   dao::Recordset rs = db_.OpenRecordset("SELECT * FROM tc01 ORDER BY 序号");
+  auto reader = dao::PictureReader::Open(path_);
+  if (GetParam() == Layout::Inline) {
+    // a picture inside its row has no lasting identity: no thumbnail is kept
+    EXPECT_TRUE(rs("图片").Thumbnail().isEmpty());
+    const dao::PictureReader::Bytes p = reader->ReadPicture("tc01", "图片", r1);
+    EXPECT_EQ(p.bytes, a);
+    EXPECT_FALSE(p.id.stored());
+    EXPECT_FALSE(reader->StoreThumbnail(p.id, "thumb-a"));
+    EXPECT_TRUE(reader->StoredThumbnail("tc01", "图片", r1).thumbnail.isEmpty());
+    return;
+  }
   EXPECT_EQ(rs("图片").Thumbnail(), QByteArray("thumb-a"));
   EXPECT_EQ(rs.TableName(), QStringLiteral("tc01"));
   EXPECT_EQ(rs.RowId(), r1);
 
-  auto reader = dao::PictureReader::Open(path_);
   dao::PictureReader::Thumb t = reader->StoredThumbnail("tc01", "图片", r1);
   EXPECT_EQ(t.thumbnail, QByteArray("thumb-a"));
   EXPECT_EQ(t.size, a.size());
@@ -335,8 +348,9 @@ TEST_P(Pictures, AThumbnailIsReadOnlyWhileItsPictureIsUnchanged) {
   EXPECT_TRUE(t.thumbnail.isEmpty());
   const dao::PictureReader::Bytes p = reader->ReadPicture("tc01", "图片", r2);
   EXPECT_EQ(p.bytes, b);
-  EXPECT_EQ(p.tag, t.tag);
-  EXPECT_TRUE(reader->StoreThumbnail("tc01", "图片", r2, p.tag, "thumb-b"));
+  EXPECT_EQ(p.id, t.id);
+  EXPECT_TRUE(p.id.lasting());
+  EXPECT_TRUE(reader->StoreThumbnail(p.id, "thumb-b"));
   rs.MoveNext();
   EXPECT_EQ(rs("图片").Thumbnail(), QByteArray("thumb-b"));
 
@@ -356,9 +370,26 @@ TEST_P(Pictures, AThumbnailIsReadOnlyWhileItsPictureIsUnchanged) {
   }
   EXPECT_TRUE(rs("图片").Thumbnail().isEmpty());
   EXPECT_TRUE(reader->StoredThumbnail("tc01", "图片", r2).thumbnail.isEmpty());
-  EXPECT_FALSE(reader->StoreThumbnail("tc01", "图片", r2, p.tag, "thumb-old"));
+  reader->StoreThumbnail(p.id, "thumb-old");  // belongs to the old bytes' store row, not to the row
   EXPECT_TRUE(rs("图片").Thumbnail().isEmpty());
   EXPECT_EQ(pictureOf(3), a);
+  // another program changes the bytes of a store row in place: its thumbnail
+  // goes, and one made from the bytes before is refused
+  const dao::PictureReader::Thumb now = reader->StoredThumbnail("tc01", "图片", r2);
+  const dao::PictureReader::Bytes nowBytes = reader->ReadPicture("tc01", "图片", r2);
+  EXPECT_TRUE(reader->StoreThumbnail(nowBytes.id, "thumb-now"));
+  EXPECT_EQ(rs("图片").Thumbnail(), QByteArray("thumb-now"));
+  {
+    Raw raw(path_);
+    raw.execBlob(QStringLiteral("UPDATE MSysQvPictures SET bytes = ? WHERE id = %1").arg(now.id.ref), b);
+  }
+  EXPECT_TRUE(rs("图片").Thumbnail().isEmpty());
+  const dao::PictureReader::Thumb after = reader->StoredThumbnail("tc01", "图片", r2);
+  EXPECT_EQ(after.id.ref, now.id.ref);
+  EXPECT_NE(after.id.version, now.id.version);
+  EXPECT_FALSE(reader->StoreThumbnail(nowBytes.id, "thumb-stale"));
+  EXPECT_TRUE(rs("图片").Thumbnail().isEmpty());
+  EXPECT_EQ(pictureOf(3), b);
 
   // a new picture given without a thumbnail drops the old thumbnail; one
   // given with the picture belongs to it
@@ -378,15 +409,18 @@ TEST_P(Pictures, AThumbnailIsReadOnlyWhileItsPictureIsUnchanged) {
   {
     Raw raw(path_);
     raw.exec(QStringLiteral("DELETE FROM tc01 WHERE rowid = %1").arg(r2));
-    EXPECT_EQ(raw.stored("MSysQvThumbs"), 0);
-    EXPECT_EQ(raw.stored("MSysQvPictures"), 0);
   }
+  db_.ReclaimPictures();
+  Raw raw(path_);
+  EXPECT_EQ(raw.number("SELECT count(*) FROM MSysQvThumbnails WHERE pic <> 0"), 0);
+  EXPECT_EQ(raw.stored("MSysQvPictures"), 0);
 }
 
 // A worker making thumbnails while the window's connection changes pictures
 // and renumbers: no thumbnail ever belongs to another picture than the one
 // its row holds, and the worker never stops the edits.
 TEST_P(Pictures, AWorkerNeverStoresAThumbnailOfAnOldPicture) {
+  if (GetParam() == Layout::Inline) GTEST_SKIP() << "pictures inside their row get no thumbnails";
   std::vector<int64_t> ids;
   for (int i = 1; i <= 8; ++i) ids.push_back(addRow(i, picture(20000 + i, i)));
   auto thumbOf = [](const QByteArray& bytes) { return "thumb:" + QCryptographicHash::hash(bytes, QCryptographicHash::Sha1); };
@@ -400,7 +434,7 @@ TEST_P(Pictures, AWorkerNeverStoresAThumbnailOfAnOldPicture) {
         const dao::PictureReader::Bytes p = reader->ReadPicture("tc01", "图片", id);
         if (p.bytes.isEmpty()) continue;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));  // decoding
-        if (reader->StoreThumbnail("tc01", "图片", id, p.tag, thumbOf(p.bytes))) ++stored;
+        if (reader->StoreThumbnail(p.id, thumbOf(p.bytes))) ++stored;
       }
     }
   });
@@ -479,7 +513,7 @@ TEST(OtherDatabases, WorkUnchangedAndGainNothing) {
     const dao::PictureReader::Bytes p = reader->ReadPicture("tc07", "图片", rs.RowId());
     EXPECT_EQ(p.bytes, picture(50000, 1));
     EXPECT_TRUE(reader->StoredThumbnail("tc07", "图片", rs.RowId()).thumbnail.isEmpty());
-    EXPECT_FALSE(reader->StoreThumbnail("tc07", "图片", rs.RowId(), p.tag, "thumb"));
+    EXPECT_FALSE(reader->StoreThumbnail(p.id, "thumb"));
     ASSERT_EQ(db.TableDefs().Count(), 1);
     EXPECT_EQ(db.TableDefs()(0).Name(), QStringLiteral("tc07"));
   }
@@ -500,9 +534,10 @@ TEST(OtherDatabases, WorkUnchangedAndGainNothing) {
 }
 
 // A database made before: its albums keep the picture inside the row and
-// work as they are; marked as the program's own, it gains thumbnails, and
-// albums made from then on keep their pictures apart.
-TEST(OlderDatabases, OpenEditViewAndGainThumbnails) {
+// work as they are (without stored thumbnails: a picture inside its row has
+// no lasting identity); marked as the program's own, albums made from then
+// on keep their pictures apart.
+TEST(OlderDatabases, OpenEditViewAndKeepTheirLayout) {
   QTemporaryDir dir;
   const QString path = dir.filePath("kwem.mdb");
   {
@@ -511,13 +546,13 @@ TEST(OlderDatabases, OpenEditViewAndGainThumbnails) {
     raw.execBlob("INSERT INTO tc01 (序号, 备注, 图片) VALUES (1, 'a', ?)", picture(40000, 1));
   }
   dao::Database db = dao::OpenDatabase(path);
-  db.KeepThumbnails();
+  db.UsePictureStore();
   dao::Recordset rs = db.OpenRecordset("SELECT * FROM tc01 ORDER BY 序号");
   rs.Edit();
   rs("备注") = Variant("b");
   rs("图片").SetThumbnail("thumb");
   rs.Update();
-  EXPECT_EQ(rs("图片").Thumbnail(), QByteArray("thumb"));
+  EXPECT_TRUE(rs("图片").Thumbnail().isEmpty());
   EXPECT_EQ(rs("图片").GetChunk(0, 40000), picture(40000, 1));
   db.Execute(QStringLiteral("CREATE TABLE tc02") + QString::fromUtf8(kAlbum));
   db.Execute("INSERT INTO tc02 SELECT * FROM tc01");
