@@ -6,6 +6,7 @@
 #include "platform/dao/pictures.h"
 #include "print.h"
 #include "support/error_of.h"
+#include "support/raw_sqlite.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -43,39 +44,7 @@ QByteArray picture(int n, int seed) {
   return b;
 }
 
-// A plain SQLite connection: another program writing the same file.
-class Raw {
- public:
-  explicit Raw(const QString& path) { sqlite3_open(QFile::encodeName(path).constData(), &db_); sqlite3_busy_timeout(db_, 5000); }
-  ~Raw() { sqlite3_close(db_); }
-  void exec(const QString& sql) {
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
-    ASSERT_EQ(rc, SQLITE_OK) << (err ? err : "") << " in " << sql.toStdString();
-  }
-  void execBlob(const QString& sql, const QByteArray& blob) {
-    sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
-    sqlite3_bind_blob(st, 1, blob.constData(), blob.size(), SQLITE_TRANSIENT);
-    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE) << sqlite3_errmsg(db_);
-    sqlite3_finalize(st);
-  }
-  int64_t number(const QString& sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-      sqlite3_finalize(st);
-      return -1;  // no such table
-    }
-    int64_t n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
-    sqlite3_finalize(st);
-    return n;
-  }
-  // Rows in a hidden store (0 when the store does not exist).
-  int64_t stored(const char* store) { return std::max<int64_t>(0, number(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(store))); }
-
- private:
-  sqlite3* db_ = nullptr;
-};
+using Raw = qvtest::RawSqlite;
 
 enum class Layout { Inline, Apart };
 
