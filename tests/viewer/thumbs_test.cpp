@@ -3,6 +3,7 @@
 #include "viewer_fixture.h"
 
 #include "platform/dao/pictures.h"
+#include "support/raw_sqlite.h"
 #include "viewer/tppages.h"
 
 #include <QBuffer>
@@ -203,4 +204,94 @@ TEST_F(ThumbsTest, LargeCellsShowThePictureItself) {
   f.tlb1.clickButton("ty");
   viewer::pageLoader().waitIdle();
   EXPECT_EQ(viewer::PageLoader::picturesRead(), read + 1 + 1);  // this page's picture, and the next page's
+}
+
+namespace {
+
+// A 24-bit BMP of w x h pixels: the upper half `top`, the lower half
+// `bottom`. BMP rows are stored bottom first, so two such pictures that
+// differ only in `top` have the same length and the same first bytes.
+QByteArray bmp(int w, int h, QColor top, QColor bottom) {
+  QImage img(w, h, QImage::Format_RGB888);
+  img.fill(bottom);
+  QPainter p(&img);
+  p.fillRect(0, 0, w, h / 2, top);
+  p.end();
+  QByteArray out;
+  QBuffer buf(&out);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "BMP");
+  return out;
+}
+
+QColor upper(const ui::Picture& p) {
+  const QImage& img = p.image();
+  return img.isNull() ? QColor() : img.pixelColor(img.width() / 2, img.height() / 4);
+}
+
+}  // namespace
+
+// Another program changes pictures while the window shows them: a BMP of an
+// album of the older layout (picture inside the row) changed only in its
+// upper rows, rows renumbered by VACUUM, and the bytes of a store row of the
+// program's own layout changed in place. The next drawing shows each row's
+// present picture, never one remembered or a stored thumbnail of the old one.
+TEST_F(ThumbsTest, PicturesChangedByAnotherProgramShowAtOnceInBothLayouts) {
+  const QColor tops[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+  {
+    qvtest::RawSqlite raw(folder.databasePath());
+    raw.exec("CREATE TABLE tc01 (\"序号\" LONG, \"编号\" TEXT(10), \"大小\" SINGLE, \"规格\" TEXT(12), "
+             "\"日期\" DATETIME, \"备注\" TEXT(50), \"图片\" LONGBINARY(5))");
+    raw.exec("INSERT INTO tcbm ([序号],[表名],[标题],[备注]) VALUES (2,'tc01','旧相册','')");
+    for (int i = 0; i < 4; ++i)
+      raw.execBlob(QStringLiteral("INSERT INTO tc01 (序号, 规格, 图片) VALUES (%1, '320 * 240', ?)").arg(i + 1),
+                   bmp(320, 240, tops[i], Qt::gray));
+  }
+  setSetting("当前像册", rt::Variant(QStringLiteral("01")));
+  frmTp& f = openWith(QStringLiteral("4列"));
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(near(upper(f.imgXs[i].Picture()), tops[i])) << i;
+  auto redraw = [](frmTp& w) {
+    w.tlb1.clickButton("ty");
+    viewer::pageLoader().waitIdle();
+  };
+  {
+    qvtest::RawSqlite raw(folder.databasePath());
+    raw.execBlob("UPDATE tc01 SET 图片 = ? WHERE 序号 = 2", bmp(320, 240, Qt::black, Qt::gray));
+  }
+  redraw(f);
+  EXPECT_TRUE(near(upper(f.imgXs[1].Picture()), Qt::black));
+  redraw(f);  // and again, with whatever the first drawing left behind
+  EXPECT_TRUE(near(upper(f.imgXs[1].Picture()), Qt::black));
+  {
+    qvtest::RawSqlite raw(folder.databasePath());
+    raw.exec("DELETE FROM tc01 WHERE 序号 = 1");
+    raw.exec("VACUUM");
+  }
+  redraw(f);
+  const QColor after[] = {Qt::black, Qt::blue, Qt::yellow};
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(near(upper(f.imgXs[i].Picture()), after[i])) << i;
+  ui::Unload(f);
+  ui::flushUnloadedForms();
+
+  // the program's own layout: thumbnails stored by the first drawing
+  {
+    dao::Database d = db();
+    d.Execute(QStringLiteral("DROP TABLE tc01"));
+    d.Execute(QStringLiteral("DELETE FROM tcbm WHERE [表名] = 'tc01'"));
+  }
+  makeAlbum(4, 1600, 1200);
+  frmTp& g = openWith(QStringLiteral("6列"));
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(near(middle(g.imgXs[i].Picture()), kColours[i])) << i;
+  redraw(g);  // from memory and stored thumbnails now
+  {
+    qvtest::RawSqlite raw(folder.databasePath());
+    raw.execBlob("UPDATE MSysQvPictures SET bytes = ? WHERE id = (SELECT 图片 FROM tc01 WHERE 序号 = 3)",
+                 jpeg(1600, 1200, Qt::black, 9));
+  }
+  redraw(g);
+  EXPECT_TRUE(near(middle(g.imgXs[2].Picture()), Qt::black));
+  viewer::pageLoader().forget();
+  redraw(g);
+  EXPECT_TRUE(near(middle(g.imgXs[2].Picture()), Qt::black));
+  for (int i : {0, 1, 3}) EXPECT_TRUE(near(middle(g.imgXs[i].Picture()), kColours[i])) << i;
 }
