@@ -52,6 +52,15 @@ class RawSqlite {
     sqlite3_finalize(st);
     return n;
   }
+  // The first column of the first row as text (empty when none).
+  QString text(const QString& sql) {
+    sqlite3_stmt* st = nullptr;
+    QString out;
+    if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return out;
+  }
   // Rows in a table (0 when the table does not exist).
   int64_t stored(const char* table) {
     return std::max<int64_t>(0, number(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(QLatin1String(table))));

@@ -302,3 +302,50 @@ INSTANTIATE_TEST_SUITE_P(Each, OtherProgramsStatements, ::testing::Range<size_t>
                          [](const ::testing::TestParamInfo<size_t>& p) { return std::string(cases()[p.param].name); });
 
 }  // namespace
+
+namespace {
+
+// The picture of the row numbered n, read as the program reads it.
+QByteArray pictureOf(dao::Database& db, const QString& table, int n) {
+  dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM [%1] WHERE 序号 = ?").arg(table), {Variant(n)});
+  if (rs.EOF()) return "<no row>";
+  dao::Field& f = rs("图片");
+  return f.GetChunk(0, f.FieldSize());
+}
+
+}  // namespace
+
+// Another program renames an album; the program then makes a new album under
+// the old name. Each keeps its own pictures, and bytes written into either by
+// plain SQL go into the store.
+TEST(RenamedAlbums, ANewAlbumUnderTheOldNameTakesNothingFromTheRenamedOne) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("kwem.mdb");
+  {
+    dao::Database db = dao::CreateDatabase(path);
+    db.Execute(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kAlbum));
+    db.Execute(QStringLiteral("INSERT INTO tc01 (序号, 图片) VALUES (1, ?)"), {Variant(picture(1))});
+  }
+  {
+    Raw r(path);
+    r.exec("ALTER TABLE tc01 RENAME TO tc02");
+  }
+  dao::Database db = dao::OpenDatabase(path);
+  db.UsePictureStore();
+  db.Execute(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kAlbum));
+  db.Execute(QStringLiteral("INSERT INTO tc01 (序号, 图片) VALUES (1, ?)"), {Variant(picture(2))});
+  {
+    Raw r(path);
+    r.execBlob("INSERT INTO tc01 (序号, 图片) VALUES (2, ?)", picture(3));
+    r.execBlob("INSERT INTO tc02 (序号, 图片) VALUES (2, ?)", picture(4));
+    EXPECT_EQ(r.number("SELECT count(*) FROM tc01 WHERE typeof(图片) = 'integer'"), 2);
+    EXPECT_EQ(r.number("SELECT count(*) FROM tc02 WHERE typeof(图片) = 'integer'"), 2);
+  }
+  db.Execute(QStringLiteral("DROP TABLE tc01"));
+  db.Close();
+  dao::Database again = dao::OpenDatabase(path);
+  again.UsePictureStore();
+  EXPECT_EQ(pictureOf(again, "tc02", 1), picture(1));
+  EXPECT_EQ(pictureOf(again, "tc02", 2), picture(4));
+  EXPECT_EQ(Raw(path).stored("MSysQvPictures"), 2);
+}
