@@ -532,6 +532,30 @@ QString statementTable(const QList<Token>& toks, const QList<int>& sig, const ch
   return (t.kind == Token::Ident || t.kind == Token::Name || t.kind == Token::String) ? t.text : QString();
 }
 
+// Whether a DELETE, UPDATE, REPLACE or INSERT OR REPLACE may drop a
+// reference to a stored picture: its table keeps pictures apart and, for an
+// UPDATE, a picture field is named.
+bool dropsReferences(Connection& c, const QList<Token>& toks, const QList<int>& sig) {
+  auto word = [&](int k, const char* w) {
+    return k < sig.size() && toks[sig[k]].text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+  };
+  int at = -1;
+  if (word(0, "delete")) at = word(1, "from") ? 2 : 1;
+  else if (word(0, "update")) at = word(1, "or") ? 3 : 1;
+  else if (word(0, "replace")) at = 2;
+  else if (word(0, "insert") && word(1, "or") && word(2, "replace")) at = 4;
+  if (at < 0 || at >= sig.size()) return false;
+  const auto schema = c.TableSchema(toks[sig[at]].text);
+  if (!schema) return false;
+  for (const Column& col : schema->second) {
+    if (!col.jet.apart) continue;
+    if (!word(0, "update")) return true;
+    for (int k = at + 1; k < sig.size(); ++k)
+      if (toks[sig[k]].text.compare(col.name, Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void Database::Execute(const QString& sql, const QList<rt::Variant>& params) const {
@@ -597,9 +621,9 @@ void Database::Execute(const QString& sql, const QList<rt::Variant>& params) con
     if (const auto schema = c.TableSchema(created)) InstallMoveTriggers(c.db, schema->first);
   }
   if (sp) sp->Release();
-  // A deleting or changing statement may have dropped the last reference to
-  // a picture.
-  if (store && !drops && !creates) ReclaimSoon(conn_);
+  // A statement that deletes rows of an album, replaces rows or changes a
+  // picture field may have dropped the last reference to a picture.
+  if (store && !drops && !creates && dropsReferences(c, toks, sig)) ReclaimSoon(conn_);
 }
 
 int Database::RecordsAffected() const { return conn().lastChanges; }

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <csignal>
 #include <thread>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -537,3 +538,62 @@ TEST(OlderDatabases, OpenEditViewAndKeepTheirLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+// The process's present address space in bytes.
+size_t addressSpace() {
+  FILE* f = fopen("/proc/self/statm", "r");
+  unsigned long pages = 0;
+  if (f) {
+    if (fscanf(f, "%lu", &pages) != 1) pages = 0;
+    fclose(f);
+  }
+  return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
+// A worker's read of a picture too large for the memory left fails on its
+// own: the read and its blob handle are given back, so the program's writes
+// go on (a read left open would make every later write wait and fail as
+// locked).
+TEST(PictureReaders, AFailedAllocationGivesTheReadBack) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("kwem.mdb");
+  {
+    dao::Database db = dao::CreateDatabase(path);
+    db.Execute(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kAlbum));
+    Raw raw(path);
+    raw.exec("INSERT INTO tc01 (序号, 图片) VALUES (1, zeroblob(256000000))");  // moved into the store
+    raw.exec("INSERT INTO tc01 (序号, 图片) VALUES (2, x'00')");
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int code = 0;
+    {
+      auto reader = dao::PictureReader::Open(path);
+      // no room for the picture's 256 MB, room for everything else
+      rlimit limit{};
+      getrlimit(RLIMIT_AS, &limit);
+      limit.rlim_cur = addressSpace() + (96u << 20);
+      setrlimit(RLIMIT_AS, &limit);
+      if (!reader->ReadPicture("tc01", "图片", 1).bytes.isEmpty()) code = 2;
+      if (reader->ReadPicture("tc01", "图片", 2).bytes != QByteArray(1, '\0')) code = 3;
+      // another connection writes while the reader lives on
+      sqlite3* db = nullptr;
+      sqlite3_open(QFile::encodeName(path).constData(), &db);
+      sqlite3_busy_timeout(db, 500);
+      if (sqlite3_exec(db, "BEGIN IMMEDIATE; UPDATE tc01 SET 序号 = 3 WHERE 序号 = 2; COMMIT", nullptr, nullptr,
+                       nullptr) != SQLITE_OK)
+        code = 4;
+      sqlite3_close(db);
+    }
+    _exit(code);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the large read gave bytes, 3: the next read failed, 4: the write failed";
+}
