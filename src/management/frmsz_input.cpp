@@ -1366,11 +1366,12 @@ int frmSz::sklr() {
     std::deque<Pending> keys;
     int queued = 0;
     QStringList unmatched;
+    QStringList missing;
     const auto readAhead = [&] {
       for (; queued < n && checks.hasRoom(0); ++queued) {
         const QString key = lstSu.List(queued);
         const int at = find(key);
-        if (at < 0) {  // no source row: the key is passed over
+        if (at < 0) {  // no source row: the key is passed over and named at the end
           keys.push_back({Key::NoSource, {}});
           continue;
         }
@@ -1429,7 +1430,7 @@ int frmSz::sklr() {
       };
       if (pending.kind == Key::Unreadable) return run.stop(recordUnreadable(lstSu.List(i)), pending.error);
       if (pending.kind != Key::Read) {
-        if (pending.kind == Key::NoTarget) unmatched << lstSu.List(i);
+        (pending.kind == Key::NoTarget ? unmatched : missing) << lstSu.List(i);
         progress();
         continue;
       }
@@ -1504,6 +1505,10 @@ int frmSz::sklr() {
     }
     if (!run.finish()) return stored;
     ui::ResumeNext([&] { datLr.Refresh(); });
+    if (!missing.isEmpty())
+      ui::MsgBox(QStringLiteral("源表中下列记录已不存在，没有录入。") + kLf2 + QStringLiteral("[") + syzd +
+                     QStringLiteral(" = ") + missing.join(QLatin1Char(',')) + QStringLiteral("]"),
+                 ui::vbInformation | ui::vbOKOnly, kTitle);
     if (!unmatched.isEmpty())
       ui::MsgBox(QStringLiteral("目标表中下列序号的对应的记录不存在，没有替换。") + kLf2 + QStringLiteral("[") + syzd +
                      QStringLiteral(" = ") + unmatched.join(QLatin1Char(',')) + QStringLiteral("]"),

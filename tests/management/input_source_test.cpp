@@ -215,3 +215,28 @@ TEST_F(SourceInputTest, InputFromFilesIntoAnAlbumThatIsGoneSaysSo) {
             QStringLiteral("读取图册失败，图片录入已停止。\n\n已录入：0张\n\n原因：找不到输入表或查询“tc02”。").toStdString());
 }
 
+// A chosen record that is gone from the source when the run reaches it is
+// named, not passed over without a word.
+TEST_F(SourceInputTest, AChosenRecordGoneFromTheSourceIsNamed) {
+  makeAlbum({});
+  const QString dir = folder.filePath(QStringLiteral("other"));
+  QDir().mkpath(dir);
+  const QString path = dir + QStringLiteral("/other.mdb");
+  QList<QByteArray> pictures;
+  {
+    dao::Database o = dao::CreateDatabase(path);
+    o.Execute(qvdata::albumCreateStatement(QStringLiteral("pics")));
+    pictures = fill(o, QStringLiteral("pics"), 3, noiseJpeg(8, 8));
+  }
+  frmSz& f = chooseAll(dir, QStringLiteral("other.mdb"), QStringLiteral("pics"));
+  dao::OpenDatabase(path).Execute(QStringLiteral("DELETE FROM pics WHERE 序号 = 2"));
+  dlg->clearMessages();
+  dlg->responder = [](const ui::MessageRecord&) { return ui::vbOK; };
+  f.cmdLr.raiseClick();
+  const QStringList prompts = dlg->prompts();
+  ASSERT_EQ(prompts.size(), 3) << prompts.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(prompts[1].toStdString(), QStringLiteral("源表中下列记录已不存在，没有录入。\n\n[序号 = 2]").toStdString());
+  EXPECT_EQ(prompts[2].toStdString(), QStringLiteral("图片录入完成！  共录入：2张").toStdString());
+  EXPECT_EQ(pictureOf(row(1)), pictures[0]);
+  EXPECT_EQ(pictureOf(row(2)), pictures[2]);
+}
