@@ -305,7 +305,7 @@ class frmSz : public ui::Form {
   QString dyzd[11][2];          // field mapping: (target field, source field)
   int16_t dyxh = -1;            // mapping row with the focus; then the mapped count
   bool dywc = false;            // the mapping is finished
-  bool lrzz = false;            // the last input was stopped by a failed write (its message said so)
+  bool lrzz = false;            // the last input was stopped by a failed read or write (its message said so)
   void optYl_Click(int Index);
   void optCz_Click(int Index);
   void drv1_Change();

@@ -58,9 +58,18 @@ bool isWriteFailure(const std::exception& e) {
   return n == dao::kErrLocked || n == dao::kErrReadOnly || n == 3043;
 }
 
-QString stoppedText(int stored, const QString& reason) {
-  return QStringLiteral("写入数据库失败，图片录入已停止。") + kLf2 + QStringLiteral("已录入：") + QString::number(stored) +
-         QStringLiteral("张") + kLf2 + QStringLiteral("原因：") + reason;
+// What stopped an input run: the first line of its message.
+const QString kWriteFailed = QStringLiteral("写入数据库失败，图片录入已停止。");
+const QString kAlbumUnreadable = QStringLiteral("读取图册失败，图片录入已停止。");
+const QString kSourceUnreadable = QStringLiteral("读取源数据库失败，图片录入已停止。");
+const QString kRunFailed = QStringLiteral("图片录入出错，已停止。");
+QString recordUnreadable(const QString& key) {
+  return QStringLiteral("读取源表记录[") + key + QStringLiteral("]失败，图片录入已停止。");
+}
+
+QString stoppedText(const QString& what, int stored, const QString& reason) {
+  return what + kLf2 + QStringLiteral("已录入：") + QString::number(stored) + QStringLiteral("张") + kLf2 +
+         QStringLiteral("原因：") + reason;
 }
 
 // ---- the input pipeline ---------------------------------------------------------------
@@ -129,10 +138,14 @@ class InOrder {
 
 class Batches {
  public:
-  explicit Batches(dao::Database db) : db_(std::move(db)) {}
+  Batches() = default;
+  Batches(const Batches&) = delete;
+  Batches& operator=(const Batches&) = delete;
   ~Batches() {
     if (open_) ui::ResumeNext([&] { db_.Rollback(); });
   }
+  // The database the batches write; before the first one.
+  void use(const dao::Database& db) { db_ = db; }
   void begin() {
     if (open_) return;
     db_.BeginTrans();
@@ -179,22 +192,28 @@ class Batches {
 };
 
 // One input run's writes: its batches, how many pictures they stored, and
-// the stop after a failed write (what can still be committed is kept, and one
-// message says how many pictures went in and why the run stopped).
+// the stop after a failed read or write: what can still be committed is kept,
+// and one message says how far the run got and why it stopped.
 class InputRun {
  public:
-  InputRun(dao::Database db, dao::Recordset& rs, bool& stopped) : batches(std::move(db)), rs_(rs), stopped_(stopped) {}
+  explicit InputRun(bool& stopped) : stopped_(stopped) {}
   Batches batches;
   int stored = 0;
 
-  // Returns what the run stored.
-  int stop(const std::exception& e) {
-    ui::ResumeNext([&] { rs_.CancelUpdate(); });
+  // The album the run writes, once it is open.
+  void open(const dao::Database& db, const dao::Recordset& rs) {
+    batches.use(db);
+    rs_ = rs;
+  }
+  // Stops the run; what: kWriteFailed and the like. Returns what the run stored.
+  int stop(const QString& what, const QString& reason) {
+    if (rs_) ui::ResumeNext([&] { rs_.CancelUpdate(); });
     stored += batches.abandon();
     stopped_ = true;
-    ui::MsgBox(stoppedText(stored, errorText(e)), ui::vbExclamation | ui::vbOKOnly, kTitle);
+    ui::MsgBox(stoppedText(what, stored, reason), ui::vbExclamation | ui::vbOKOnly, kTitle);
     return stored;
   }
+  int stop(const QString& what, const std::exception& e) { return stop(what, errorText(e)); }
   // The end of one entry: what is written is committed when due, and before
   // the message about an entry left out (`failure`) waits for the user.
   // False when the run stopped.
@@ -202,7 +221,7 @@ class InputRun {
     try {
       if (batches.due() || !failure.isEmpty()) stored += batches.commit();
     } catch (const std::exception& ex) {
-      stop(ex);
+      stop(kWriteFailed, ex);
       return false;
     }
     if (!failure.isEmpty()) ui::MsgBox(message, ui::vbExclamation | ui::vbOKOnly, kTitle);
@@ -213,14 +232,14 @@ class InputRun {
     try {
       stored += batches.commit();
     } catch (const std::exception& ex) {
-      stop(ex);
+      stop(kWriteFailed, ex);
       return false;
     }
     return true;
   }
 
  private:
-  dao::Recordset& rs_;
+  dao::Recordset rs_;
   bool& stopped_;
 };
 
@@ -1067,121 +1086,129 @@ void frmSz::lrtc() {
 }
 
 int frmSz::wjlr() {
-  // The album's rows on a connection of their own; each picture goes in with
-  // its row in one update, so a failure leaves the row as it was.
-  datLr.setDatabaseName(mklj.isEmpty() ? osx::programFile(qvdata::kDatabaseFile) : mklj);
-  datLr.setRecordSource(mbbm);
-  datLr.Refresh();
-  dao::Recordset rs = datLr.Recordset();
-  const bool replace = optCz[0].Value();
-  const bool fill = chkZd.Value() == 1;
-  int next = replace ? 0 : nextNumber(rs);
-  const QHash<double, int> rows = replace ? rowsByNumber(rs) : QHash<double, int>();
+  InputRun run(lrzz);
+  dao::Recordset rs;
+  // What a failure that escapes the steps below stops the run with.
+  const QString* failing = &kAlbumUnreadable;
+  try {
+    // The album's rows on a connection of their own; each picture goes in with
+    // its row in one update, so a failure leaves the row as it was.
+    datLr.setDatabaseName(mklj.isEmpty() ? osx::programFile(qvdata::kDatabaseFile) : mklj);
+    datLr.setRecordSource(mbbm);
+    datLr.Refresh();
+    rs = datLr.Recordset();
+    run.open(datLr.Database(), rs);
+    const bool replace = optCz[0].Value();
+    const bool fill = chkZd.Value() == 1;
+    int next = replace ? 0 : nextNumber(rs);
+    const QHash<double, int> rows = replace ? rowsByNumber(rs) : QHash<double, int>();
 
-  struct Entry {
-    int index;
-    QString name;
-    QString path;
-    int row = -1;  // replace: the row the file's number names (-1: none)
-    bool convert = false;
-  };
-  QList<Entry> entries;
-  const int n = fil1.ListCount();
-  for (int i = 0; i < n; ++i) {
-    if (!fil1.Selected(i)) continue;
-    Entry e{i, fil1.List(i), joinPath(fil1.List(i))};
-    if (replace) e.row = rows.value(rt::Val(e.name.left(e.name.indexOf(QLatin1Char('.')))), -1);
-    e.convert = e.path.right(3) == QStringLiteral("bmp");  // bctp stores it as JPEG
-    entries << e;
-  }
-
-  InOrder<CheckedFile> checks(workerCount(), workerCount() + 2);
-  qsizetype queued = 0;
-  auto readAhead = [&] {
-    for (; queued < entries.size(); ++queued) {
-      const Entry& e = entries[queued];
-      if (replace && e.row < 0) continue;
-      const qint64 bytes = QFileInfo(e.path).size();
-      if (!checks.hasRoom(bytes)) break;
-      checks.push([path = e.path, convert = e.convert] { return checkFile(path, convert); }, bytes);
+    struct Entry {
+      int index;
+      QString name;
+      QString path;
+      int row = -1;  // replace: the row the file's number names (-1: none)
+      bool convert = false;
+    };
+    QList<Entry> entries;
+    const int n = fil1.ListCount();
+    for (int i = 0; i < n; ++i) {
+      if (!fil1.Selected(i)) continue;
+      Entry e{i, fil1.List(i), joinPath(fil1.List(i))};
+      if (replace) e.row = rows.value(rt::Val(e.name.left(e.name.indexOf(QLatin1Char('.')))), -1);
+      e.convert = e.path.right(3) == QStringLiteral("bmp");  // bctp stores it as JPEG
+      entries << e;
     }
-  };
-  Painter paint;
-  InputRun run(datLr.Database(), rs, lrzz);
-  Batches& batches = run.batches;
-  int& stored = run.stored;
-  const std::function<void()> idle = [&] {
-    if (!batches.isOpen()) paint();
-  };
-  QStringList unmatched;
-  const auto stop = [&](const std::exception& e) { return run.stop(e); };
-  for (const Entry& e : entries) {
-    const auto progress = [&] {
-      prg2.setValue(n > 1 ? float(e.index) / float(n - 1) * 100 : 100);
+
+    InOrder<CheckedFile> checks(workerCount(), workerCount() + 2);
+    qsizetype queued = 0;
+    auto readAhead = [&] {
+      for (; queued < entries.size(); ++queued) {
+        const Entry& e = entries[queued];
+        if (replace && e.row < 0) continue;
+        const qint64 bytes = QFileInfo(e.path).size();
+        if (!checks.hasRoom(bytes)) break;
+        checks.push([path = e.path, convert = e.convert] { return checkFile(path, convert); }, bytes);
+      }
+    };
+    failing = &kRunFailed;
+    Painter paint;
+    Batches& batches = run.batches;
+    int& stored = run.stored;
+    const std::function<void()> idle = [&] {
       if (!batches.isOpen()) paint();
     };
-    if (replace && e.row < 0) {
-      unmatched << e.name;
-      progress();
-      continue;
-    }
-    readAhead();
-    try {
-      // Waiting for the check happens outside a transaction, with the window painted.
-      if (!checks.frontReady() && batches.old()) stored += batches.commit();
-    } catch (const std::exception& ex) {
-      return stop(ex);
-    }
-    CheckedFile c = checks.take(idle);
-    readAhead();
-    QString failure = c.error;
-    if (failure.isEmpty()) {
-      try {
-        batches.begin();
-        if (replace) {
-          rs.SetAbsolutePosition(e.row);
-          rs.Edit();
-        } else {
-          rs.AddNew();
-          rs(qvdata::album::kNumber) = rt::Variant(int32_t(next));
-        }
-        if (fill) {
-          rs(qvdata::album::kCodes) = rt::Variant(QStringLiteral(" "));
-          rs(qvdata::album::kSize) = kilobytes(osx::FileLen(e.path));
-          rs(qvdata::album::kDate) = rt::Variant(osx::FileDateTime(e.path));
-          dao::Field& pixels = rs(qvdata::album::kPixels);
-          QString text = QString::number(c.size.width()) + QStringLiteral(" * ") + QString::number(c.size.height());
-          if (text.size() > pixels.Size())  // "20000 * 10000": without the blanks it fits
-            text = QString::number(c.size.width()) + QStringLiteral("*") + QString::number(c.size.height());
-          pixels = rt::Variant(text);
-        }
-        dao::Field& picture = rs(qvdata::album::kPicture);
-        if (e.convert)
-          bctp(e.path, rs, QStringLiteral("j"));
-        else
-          picture.AppendChunk(c.bytes);
-        picture.SetThumbnail(c.thumbnail);
-        rs.Update();
-        batches.written(e.convert ? QFileInfo(e.path).size() : c.bytes.size());
-        if (!replace) ++next;
-      } catch (const std::exception& ex) {
-        if (isWriteFailure(ex)) return stop(ex);
-        ui::ResumeNext([&] { rs.CancelUpdate(); });
-        failure = errorText(ex);
+    QStringList unmatched;
+    for (const Entry& e : entries) {
+      const auto progress = [&] {
+        prg2.setValue(n > 1 ? float(e.index) / float(n - 1) * 100 : 100);
+        if (!batches.isOpen()) paint();
+      };
+      if (replace && e.row < 0) {
+        unmatched << e.name;
+        progress();
+        continue;
       }
+      readAhead();
+      try {
+        // Waiting for the check happens outside a transaction, with the window painted.
+        if (!checks.frontReady() && batches.old()) stored += batches.commit();
+      } catch (const std::exception& ex) {
+        return run.stop(kWriteFailed, ex);
+      }
+      CheckedFile c = checks.take(idle);
+      readAhead();
+      QString failure = c.error;
+      if (failure.isEmpty()) {
+        try {
+          batches.begin();
+          if (replace) {
+            rs.SetAbsolutePosition(e.row);
+            rs.Edit();
+          } else {
+            rs.AddNew();
+            rs(qvdata::album::kNumber) = rt::Variant(int32_t(next));
+          }
+          if (fill) {
+            rs(qvdata::album::kCodes) = rt::Variant(QStringLiteral(" "));
+            rs(qvdata::album::kSize) = kilobytes(osx::FileLen(e.path));
+            rs(qvdata::album::kDate) = rt::Variant(osx::FileDateTime(e.path));
+            dao::Field& pixels = rs(qvdata::album::kPixels);
+            QString text = QString::number(c.size.width()) + QStringLiteral(" * ") + QString::number(c.size.height());
+            if (text.size() > pixels.Size())  // "20000 * 10000": without the blanks it fits
+              text = QString::number(c.size.width()) + QStringLiteral("*") + QString::number(c.size.height());
+            pixels = rt::Variant(text);
+          }
+          dao::Field& picture = rs(qvdata::album::kPicture);
+          if (e.convert)
+            bctp(e.path, rs, QStringLiteral("j"));
+          else
+            picture.AppendChunk(c.bytes);
+          picture.SetThumbnail(c.thumbnail);
+          rs.Update();
+          batches.written(e.convert ? QFileInfo(e.path).size() : c.bytes.size());
+          if (!replace) ++next;
+        } catch (const std::exception& ex) {
+          if (isWriteFailure(ex)) return run.stop(kWriteFailed, ex);
+          ui::ResumeNext([&] { rs.CancelUpdate(); });
+          failure = errorText(ex);
+        }
+      }
+      c = CheckedFile();
+      // this file is left out on a failure; the others go on
+      if (!run.settle(failure, QStringLiteral("图片文件[") + e.name + QStringLiteral("]没有录入：") + failure))
+        return stored;
+      progress();
     }
-    c = CheckedFile();
-    // this file is left out on a failure; the others go on
-    if (!run.settle(failure, QStringLiteral("图片文件[") + e.name + QStringLiteral("]没有录入：") + failure))
-      return stored;
-    progress();
+    if (!run.finish()) return stored;
+    if (!unmatched.isEmpty())
+      ui::MsgBox(QStringLiteral("本目标表无下列对应序号：") + kLf2 + unmatched.join(QLatin1Char(',')) + kLf2 +
+                     QStringLiteral("这些文件没有替换！"),
+                 ui::vbInformation | ui::vbOKOnly, kTitle);
+    return stored;
+  } catch (const std::exception& e) {
+    return run.stop(*failing, e);
   }
-  if (!run.finish()) return stored;
-  if (!unmatched.isEmpty())
-    ui::MsgBox(QStringLiteral("本目标表无下列对应序号：") + kLf2 + unmatched.join(QLatin1Char(',')) + kLf2 +
-                   QStringLiteral("这些文件没有替换！"),
-               ui::vbInformation | ui::vbOKOnly, kTitle);
-  return stored;
 }
 
 namespace {
@@ -1227,245 +1254,267 @@ void checkRecord(SourceRecord& r) {
 }  // namespace
 
 int frmSz::sklr() {
-  datLr.setDatabaseName(mklj.isEmpty() ? osx::programFile(qvdata::kDatabaseFile) : mklj);
-  datLr.setRecordSource(mbbm);
-  datLr.Refresh();
-  dao::Recordset rs = datLr.Recordset();
-  const dao::Database source = dao::OpenDatabase(yklj);
-  // One read transaction over the whole run, so that reading a value does not
-  // take and give back the file's lock each time; not when the source is the
-  // album's own file, whose commits need every other lock given back.
-  struct Reading {
-    dao::Database db;
-    bool open = false;
-    ~Reading() {
-      if (open) ui::ResumeNext([&] { db.Rollback(); });
-    }
-  } reading{source};
-  if (QFileInfo(yklj).canonicalFilePath() != QFileInfo(datLr.DatabaseName()).canonicalFilePath())
-    reading.open = ui::ResumeNext([&] { source.BeginTrans(); });
-  const dao::TableDef sourceDef = source.TableDefs()(ybm);
-  const bool textKey = sourceDef.Fields()(syzd).Type() == dao::dbText;
-  const bool replace = optCz[0].Value();
-  const bool fill = chkZd.Value() == 1;
-  int next = replace ? 0 : nextNumber(rs);
-  const QHash<double, int> rows = replace ? rowsByNumber(rs) : QHash<double, int>();
+  InputRun run(lrzz);
+  dao::Recordset rs;
+  // What a failure that escapes the steps below stops the run with.
+  const QString* failing = &kAlbumUnreadable;
+  try {
+    datLr.setDatabaseName(mklj.isEmpty() ? osx::programFile(qvdata::kDatabaseFile) : mklj);
+    datLr.setRecordSource(mbbm);
+    datLr.Refresh();
+    rs = datLr.Recordset();
+    run.open(datLr.Database(), rs);
+    const bool replace = optCz[0].Value();
+    const bool fill = chkZd.Value() == 1;
+    int next = replace ? 0 : nextNumber(rs);
+    const QHash<double, int> rows = replace ? rowsByNumber(rs) : QHash<double, int>();
 
-  // The source table in one pass: where the first row of each key stands.
-  dao::Recordset src = source.OpenRecordset(QStringLiteral("SELECT * FROM ") + dao::Bracket(ybm));
-  QHash<QString, int> byText;
-  QHash<double, int> byNumber;
-  if (src.RecordCount() > 0) {
-    src.MoveFirst();
-    while (!src.EOF()) {
-      const rt::Variant v = src(syzd).Value();
-      if (!v.isNull()) {
-        if (textKey) {
-          const QString k = v.toString().toCaseFolded();
-          if (!byText.contains(k)) byText.insert(k, src.AbsolutePosition());
-        } else if (!byNumber.contains(v.toDouble())) {
-          byNumber.insert(v.toDouble(), src.AbsolutePosition());
-        }
+    failing = &kSourceUnreadable;
+    // The album's own file is read through the connection that writes it:
+    // another connection could not read it while a batch of this thread
+    // holds the file's lock. The source rows are fixed when the source table
+    // is opened, so rows the run adds to it are not read again.
+    const bool ownFile =
+        QFileInfo(yklj).canonicalFilePath() == QFileInfo(datLr.DatabaseName()).canonicalFilePath();
+    const dao::Database source = ownFile ? datLr.Database() : dao::OpenDatabase(yklj);
+    // Another file is read in one read transaction over the whole run, so that
+    // reading a value does not take and give back the file's lock each time.
+    struct Reading {
+      dao::Database db;
+      bool open = false;
+      ~Reading() {
+        if (open) ui::ResumeNext([&] { db.Rollback(); });
       }
-      src.MoveNext();
-    }
-  }
-
-  // The mapping by target field: the source field, when there is one.
-  const int fields = rs.Fields().Count();
-  QStringList from(fields);
-  for (int k = 0; k < fields; ++k)
-    for (int j = 0; j <= 10; ++j)
-      if (dyzd[j][0].compare(rs.Fields(k).Name(), Qt::CaseInsensitive) == 0) from[k] = dyzd[j][1];
-  const int pictureField = rs.Fields().IndexOf(qvdata::album::kPicture);
-
-  // A key's source row: its position, -1 when there is none.
-  const auto find = [&](const QString& key) {
-    return textKey ? byText.value(key.toCaseFolded(), -1) : byNumber.value(rt::Val(key), -1);
-  };
-  // One source row read on this thread (the database objects stay here).
-  const auto read = [&](const QString& key, int at, SourceRecord& r) {
-    src.SetAbsolutePosition(at);
-    r.key = key;
-    r.values.assign(fields, rt::Variant::Null());
-    for (int k = 0; k < fields; ++k) {
-      bool has = false;
-      if (!from[k].isEmpty()) {
-        dao::Field& f = src(from[k]);
-        if (rs.Fields(k).Type() == dao::dbLongBinary) {
-          const qint64 size = f.FieldSize();
-          if (size > 0) {
-            r.values[k] = rt::Variant(f.GetChunk(0, size));
-            has = true;
-          } else if (!f.Value().isNull()) {
-            r.values[k] = rt::Variant(QByteArray());
-            has = true;
+    } reading{source};
+    if (!ownFile) reading.open = ui::ResumeNext([&] { source.BeginTrans(); });
+    // The source table in one pass: where the first row of each key stands.
+    dao::Recordset src = source.OpenRecordset(QStringLiteral("SELECT * FROM ") + dao::Bracket(ybm));
+    const bool textKey = src.Fields()(syzd).Type() == dao::dbText;
+    QHash<QString, int> byText;
+    QHash<double, int> byNumber;
+    if (src.RecordCount() > 0) {
+      src.MoveFirst();
+      while (!src.EOF()) {
+        const rt::Variant v = src(syzd).Value();
+        if (!v.isNull()) {
+          if (textKey) {
+            const QString k = v.toString().toCaseFolded();
+            if (!byText.contains(k)) byText.insert(k, src.AbsolutePosition());
+          } else if (!byNumber.contains(v.toDouble())) {
+            byNumber.insert(v.toDouble(), src.AbsolutePosition());
           }
-        } else {
-          r.values[k] = f.Value();
-          has = !r.values[k].isNull();
         }
+        src.MoveNext();
       }
-      if (has && k == pictureField && !r.values[k].toBytes().isEmpty()) r.picture = k;
-      if (!has && fill) r.measure = true;
     }
-    if (r.measure) {
-      // the source row's own picture, for its size and length
-      ui::ResumeNext([&] {
+    const bool sourcePicture = src.Fields().IndexOf(qvdata::album::kPicture) >= 0;
+
+    // The mapping by target field: the source field, when there is one.
+    const int fields = rs.Fields().Count();
+    QStringList from(fields);
+    for (int k = 0; k < fields; ++k)
+      for (int j = 0; j <= 10; ++j)
+        if (dyzd[j][0].compare(rs.Fields(k).Name(), Qt::CaseInsensitive) == 0) from[k] = dyzd[j][1];
+    const int pictureField = rs.Fields().IndexOf(qvdata::album::kPicture);
+
+    // A key's source row: its position, -1 when there is none.
+    const auto find = [&](const QString& key) {
+      return textKey ? byText.value(key.toCaseFolded(), -1) : byNumber.value(rt::Val(key), -1);
+    };
+    // One source row read on this thread (the database objects stay here).
+    const auto read = [&](const QString& key, int at, SourceRecord& r) {
+      src.SetAbsolutePosition(at);
+      r.key = key;
+      r.values.assign(fields, rt::Variant::Null());
+      for (int k = 0; k < fields; ++k) {
+        bool has = false;
+        if (!from[k].isEmpty()) {
+          dao::Field& f = src(from[k]);
+          if (rs.Fields(k).Type() == dao::dbLongBinary) {
+            const qint64 size = f.FieldSize();
+            if (size > 0) {
+              r.values[k] = rt::Variant(f.GetChunk(0, size));
+              has = true;
+            } else if (!f.Value().isNull()) {
+              r.values[k] = rt::Variant(QByteArray());
+              has = true;
+            }
+          } else {
+            r.values[k] = f.Value();
+            has = !r.values[k].isNull();
+          }
+        }
+        if (has && k == pictureField && !r.values[k].toBytes().isEmpty()) r.picture = k;
+        if (!has && fill) r.measure = true;
+      }
+      if (r.measure && sourcePicture) {
+        // the source row's own picture, for its size and length
         dao::Field& f = src(qvdata::album::kPicture);
         r.measured = f.GetChunk(0, f.FieldSize());
-      });
-    }
-  };
-
-  const int n = lstSu.ListCount();
-  InOrder<SourceRecord> checks(workerCount(), 64);
-  // Keys in the list's order: read ahead (a bounded window) and checked on
-  // worker threads while the rows before them are written.
-  enum class Key { Read, NoSource, NoTarget, Unreadable };
-  std::deque<Key> keys;
-  int queued = 0;
-  QStringList unmatched;
-  const auto readAhead = [&] {
-    for (; queued < n && checks.hasRoom(0); ++queued) {
-      const QString key = lstSu.List(queued);
-      const int at = find(key);
-      if (at < 0) {  // no source row: the key is passed over
-        keys.push_back(Key::NoSource);
-        continue;
       }
-      int row = -1;
-      if (replace) {
-        bool numeric = false;
-        const double number = key.trimmed().toDouble(&numeric);
-        row = numeric ? rows.value(number, -1) : -1;
-        if (row < 0) {
-          keys.push_back(Key::NoTarget);
+    };
+
+    const int n = lstSu.ListCount();
+    InOrder<SourceRecord> checks(workerCount(), 64);
+    // Keys in the list's order: read ahead (a bounded window) and checked on
+    // worker threads while the rows before them are written.
+    enum class Key { Read, NoSource, NoTarget, Unreadable };
+    struct Pending {
+      Key kind;
+      QString error;  // Unreadable: why
+    };
+    std::deque<Pending> keys;
+    int queued = 0;
+    QStringList unmatched;
+    QStringList missing;
+    const auto readAhead = [&] {
+      for (; queued < n && checks.hasRoom(0); ++queued) {
+        const QString key = lstSu.List(queued);
+        const int at = find(key);
+        if (at < 0) {  // no source row: the key is passed over and named at the end
+          keys.push_back({Key::NoSource, {}});
           continue;
         }
-      }
-      auto r = std::make_shared<SourceRecord>();
-      // A source row that cannot be read (a mapped field it lacks) ends the
-      // input there; the rows before it stay.
-      if (!ui::ResumeNext([&] { read(key, at, *r); })) {
-        keys.push_back(Key::Unreadable);
-        queued = n;
-        break;
-      }
-      r->row = row;
-      const qint64 bytes = r->measured.size() + (r->picture >= 0 ? r->values[r->picture].toBytes().size() : 0);
-      checks.push(
-          [r] {
-            checkRecord(*r);
-            return std::move(*r);
-          },
-          bytes);
-      keys.push_back(Key::Read);
-    }
-  };
-  Painter paint;
-  InputRun run(datLr.Database(), rs, lrzz);
-  Batches& batches = run.batches;
-  int& stored = run.stored;
-  const std::function<void()> idle = [&] {
-    if (!batches.isOpen()) paint();
-  };
-  const auto stop = [&](const std::exception& e) { return run.stop(e); };
-  const QDateTime today = rt::Now().toDateTime().date().startOfDay();
-  // The completion measures pictures in memory; a measuring file an older
-  // version left behind goes.
-  const QString leftover = osx::programFile(qvdata::kImportPictureFile);
-  ui::ResumeNext([&] {
-    if (osx::FileExists(leftover)) osx::Kill(leftover);
-  });
-  for (int i = 0; i < n; ++i) {
-    readAhead();
-    const Key k = keys.front();
-    keys.pop_front();
-    const auto progress = [&] {
-      prg2.setValue(float(i + 1) / float(n) * 100);
-      if (!batches.isOpen()) paint();
-    };
-    if (k == Key::Unreadable) break;
-    if (k != Key::Read) {
-      if (k == Key::NoTarget) unmatched << lstSu.List(i);
-      progress();
-      continue;
-    }
-    try {
-      if (!checks.frontReady() && batches.old()) stored += batches.commit();
-    } catch (const std::exception& ex) {
-      return stop(ex);
-    }
-    SourceRecord r = checks.take(idle);
-    QString failure = r.error;
-    bool counted = false;
-    if (failure.isEmpty()) {
-      try {
-        batches.begin();
-        bool keepsPicture = false;
+        int row = -1;
         if (replace) {
-          rs.SetAbsolutePosition(r.row);
-          keepsPicture = pictureField >= 0 && rs.Fields(pictureField).FieldSize() > 0;
-          rs.Edit();
-        } else {
-          rs.AddNew();
-        }
-        qint64 written = 0;
-        for (int k = 0; k < fields; ++k) {
-          dao::Field& target = rs.Fields(k);
-          if (!r.values[k].isNull()) {
-            if (target.Type() == dao::dbLongBinary) {
-              const QByteArray bytes = r.values[k].toBytes();
-              if (!bytes.isEmpty()) target.AppendChunk(bytes);
-              written += bytes.size();
-              if (k == r.picture) {
-                target.SetThumbnail(r.thumbnail);
-                counted = true;
-              }
-            } else {
-              target = r.values[k];
-            }
+          bool numeric = false;
+          const double number = key.trimmed().toDouble(&numeric);
+          row = numeric ? rows.value(number, -1) : -1;
+          if (row < 0) {
+            keys.push_back({Key::NoTarget, {}});
             continue;
           }
-          if (!fill) continue;
-          const QString& name = target.Name();
-          if (name == qvdata::album::kCodes || name == qvdata::album::kRemark) {
-            target = rt::Variant(QStringLiteral(" "));
-          } else if (name == qvdata::album::kPixels) {
-            if (r.size.isValid())
-              target = rt::Variant(QString::number(r.size.width()) + QStringLiteral("*") +
-                                   QString::number(r.size.height()));
-          } else if (name == qvdata::album::kSize) {
-            target = kilobytes(r.measured.size());
-          } else if (name == qvdata::album::kDate) {
-            target = rt::Variant(today);
-          }
-          // 图片 unmapped: a new row stays without one, a replaced row keeps its own.
         }
-        if (pictureField >= 0 && r.values[pictureField].isNull() && keepsPicture) counted = true;
-        if (!replace) {
-          rs(qvdata::album::kNumber) = rt::Variant(int32_t(next));
-          ++next;
+        auto r = std::make_shared<SourceRecord>();
+        // A source row that cannot be read (deleted, a mapped field it lacks)
+        // stops the input there; the rows before it go in.
+        try {
+          read(key, at, *r);
+        } catch (const std::exception& e) {
+          keys.push_back({Key::Unreadable, errorText(e)});
+          queued = n;
+          break;
         }
-        rs.Update();
-        batches.written(written, counted ? 1 : 0);
-      } catch (const std::exception& ex) {
-        if (isWriteFailure(ex)) return stop(ex);
-        ui::ResumeNext([&] { rs.CancelUpdate(); });
-        failure = errorText(ex);
+        r->row = row;
+        const qint64 bytes = r->measured.size() + (r->picture >= 0 ? r->values[r->picture].toBytes().size() : 0);
+        checks.push(
+            [r] {
+              checkRecord(*r);
+              return std::move(*r);
+            },
+            bytes);
+        keys.push_back({Key::Read, {}});
       }
+    };
+    failing = &kRunFailed;
+    Painter paint;
+    Batches& batches = run.batches;
+    int& stored = run.stored;
+    const std::function<void()> idle = [&] {
+      if (!batches.isOpen()) paint();
+    };
+    const QDateTime today = rt::Now().toDateTime().date().startOfDay();
+    // The completion measures pictures in memory; a measuring file an older
+    // version left behind goes.
+    const QString leftover = osx::programFile(qvdata::kImportPictureFile);
+    ui::ResumeNext([&] {
+      if (osx::FileExists(leftover)) osx::Kill(leftover);
+    });
+    for (int i = 0; i < n; ++i) {
+      readAhead();
+      const Pending pending = keys.front();
+      keys.pop_front();
+      const auto progress = [&] {
+        prg2.setValue(float(i + 1) / float(n) * 100);
+        if (!batches.isOpen()) paint();
+      };
+      if (pending.kind == Key::Unreadable) return run.stop(recordUnreadable(lstSu.List(i)), pending.error);
+      if (pending.kind != Key::Read) {
+        (pending.kind == Key::NoTarget ? unmatched : missing) << lstSu.List(i);
+        progress();
+        continue;
+      }
+      try {
+        if (!checks.frontReady() && batches.old()) stored += batches.commit();
+      } catch (const std::exception& ex) {
+        return run.stop(kWriteFailed, ex);
+      }
+      SourceRecord r = checks.take(idle);
+      QString failure = r.error;
+      bool counted = false;
+      if (failure.isEmpty()) {
+        try {
+          batches.begin();
+          bool keepsPicture = false;
+          if (replace) {
+            rs.SetAbsolutePosition(r.row);
+            keepsPicture = pictureField >= 0 && rs.Fields(pictureField).FieldSize() > 0;
+            rs.Edit();
+          } else {
+            rs.AddNew();
+          }
+          qint64 written = 0;
+          for (int k = 0; k < fields; ++k) {
+            dao::Field& target = rs.Fields(k);
+            if (!r.values[k].isNull()) {
+              if (target.Type() == dao::dbLongBinary) {
+                const QByteArray bytes = r.values[k].toBytes();
+                if (!bytes.isEmpty()) target.AppendChunk(bytes);
+                written += bytes.size();
+                if (k == r.picture) {
+                  target.SetThumbnail(r.thumbnail);
+                  counted = true;
+                }
+              } else {
+                target = r.values[k];
+              }
+              continue;
+            }
+            if (!fill) continue;
+            const QString& name = target.Name();
+            if (name == qvdata::album::kCodes || name == qvdata::album::kRemark) {
+              target = rt::Variant(QStringLiteral(" "));
+            } else if (name == qvdata::album::kPixels) {
+              if (r.size.isValid())
+                target = rt::Variant(QString::number(r.size.width()) + QStringLiteral("*") +
+                                     QString::number(r.size.height()));
+            } else if (name == qvdata::album::kSize) {
+              target = kilobytes(r.measured.size());
+            } else if (name == qvdata::album::kDate) {
+              target = rt::Variant(today);
+            }
+            // 图片 unmapped: a new row stays without one, a replaced row keeps its own.
+          }
+          if (pictureField >= 0 && r.values[pictureField].isNull() && keepsPicture) counted = true;
+          if (!replace) {
+            rs(qvdata::album::kNumber) = rt::Variant(int32_t(next));
+            ++next;
+          }
+          rs.Update();
+          batches.written(written, counted ? 1 : 0);
+        } catch (const std::exception& ex) {
+          if (isWriteFailure(ex)) return run.stop(kWriteFailed, ex);
+          ui::ResumeNext([&] { rs.CancelUpdate(); });
+          failure = errorText(ex);
+        }
+      }
+      r = SourceRecord();
+      if (!run.settle(failure, QStringLiteral("记录[") + lstSu.List(i) + QStringLiteral("]没有录入：") + failure))
+        return stored;
+      progress();
     }
-    r = SourceRecord();
-    if (!run.settle(failure, QStringLiteral("记录[") + lstSu.List(i) + QStringLiteral("]没有录入：") + failure))
-      return stored;
-    progress();
+    if (!run.finish()) return stored;
+    ui::ResumeNext([&] { datLr.Refresh(); });
+    if (!missing.isEmpty())
+      ui::MsgBox(QStringLiteral("源表中下列记录已不存在，没有录入。") + kLf2 + QStringLiteral("[") + syzd +
+                     QStringLiteral(" = ") + missing.join(QLatin1Char(',')) + QStringLiteral("]"),
+                 ui::vbInformation | ui::vbOKOnly, kTitle);
+    if (!unmatched.isEmpty())
+      ui::MsgBox(QStringLiteral("目标表中下列序号的对应的记录不存在，没有替换。") + kLf2 + QStringLiteral("[") + syzd +
+                     QStringLiteral(" = ") + unmatched.join(QLatin1Char(',')) + QStringLiteral("]"),
+                 ui::vbInformation | ui::vbOKOnly, kTitle);
+    return stored;
+  } catch (const std::exception& e) {
+    return run.stop(*failing, e);
   }
-  if (!run.finish()) return stored;
-  ui::ResumeNext([&] { datLr.Refresh(); });
-  if (!unmatched.isEmpty())
-    ui::MsgBox(QStringLiteral("目标表中下列序号的对应的记录不存在，没有替换。") + kLf2 + QStringLiteral("[") + syzd +
-                   QStringLiteral(" = ") + unmatched.join(QLatin1Char(',')) + QStringLiteral("]"),
-               ui::vbInformation | ui::vbOKOnly, kTitle);
-  return stored;
 }

@@ -432,10 +432,18 @@ void frmSz::cmdBk_Click() {
     ui::MsgBox(QStringLiteral("数据库备份失败：") + e.message(), ui::vbExclamation, kTitle);
     return;
   }
+  bool failed = false;
+  QString why;
   try {
     osx::runBatchFile(bf);
   } catch (const rt::RuntimeError& e) {
-    ui::MsgBox(QStringLiteral("数据库备份失败：") + e.message(), ui::vbExclamation, kTitle);
+    failed = true;
+    why = e.message();
+  } catch (const std::exception& e) {
+    failed = true;
+    why = QString::fromUtf8(e.what());
   }
   ui::ResumeNext([&] { mekTp::sjk.Rollback(); });
+  // The lock is given back before the message waits for the user.
+  if (failed) ui::MsgBox(QStringLiteral("数据库备份失败：") + why, ui::vbExclamation, kTitle);
 }

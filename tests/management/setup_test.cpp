@@ -275,9 +275,21 @@ TEST_F(ManagementTest, FailedBackupIsReported) {
   db().Execute(QStringLiteral("UPDATE tcsz SET 备份路径 = ?"), {rt::Variant(folder.filePath(QStringLiteral("x.mdb")))});
   frmSz& f = open();
   ASSERT_TRUE(f.cmdBk.Enabled());
-  dlg->answerMsgBox(ui::vbOK);
+  // While the failure is shown, another program can write the database.
+  int otherWrite = -1;
+  dlg->responder = [&](const ui::MessageRecord& m) {
+    if (m.prompt.startsWith(QStringLiteral("数据库备份失败："))) {
+      sqlite3* other = nullptr;
+      sqlite3_open(QFile::encodeName(folder.databasePath()).constData(), &other);
+      otherWrite = sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE tcsz SET 备份路径 = 'x'; COMMIT", nullptr, nullptr, nullptr);
+      sqlite3_close(other);
+    }
+    return ui::vbOK;
+  };
   f.cmdBk.raiseClick();
   EXPECT_TRUE(dlg->lastMessage().prompt.startsWith(QStringLiteral("数据库备份失败：")));
+  EXPECT_EQ(otherWrite, SQLITE_OK);
+  EXPECT_EQ(setting(QStringLiteral("备份路径")).toString(), QStringLiteral("x"));
 }
 
 // The copy is made only while no other program can write the file.

@@ -1,0 +1,242 @@
+// Page 1: input from a database table over runs longer than the read-ahead,
+// from the program's own file, and runs that a failed read stops.
+#include "input_fixture.h"
+
+#include <QBuffer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+namespace {
+
+// Noise at quality 100: a small picture of many bytes.
+QByteArray noiseJpeg(int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  QRandomGenerator rng(11);
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<quint32*>(img.scanLine(y));
+    for (int x = 0; x < w; ++x) line[x] = 0xFF000000u | (rng.generate() & 0xFFFFFFu);
+  }
+  QByteArray out;
+  QBuffer buf(&out);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "JPG", 100);
+  return out;
+}
+
+// The same picture with a comment carrying n, so that every row's bytes differ.
+QByteArray numbered(const QByteArray& jpeg, int n) {
+  const QByteArray text = QByteArray::number(n);
+  QByteArray com("\xFF\xFE", 2);
+  com.append(char(0)).append(char(text.size() + 2)).append(text);
+  return jpeg.left(2) + com + jpeg.mid(2);
+}
+
+}  // namespace
+
+class SourceInputTest : public InputPageTest {
+ protected:
+  // Rows 1..n of an album-like table of database d, each with its own picture.
+  QList<QByteArray> fill(const dao::Database& d, const QString& table, int n, const QByteArray& picture) {
+    QList<QByteArray> pictures;
+    d.BeginTrans();
+    dao::Recordset rs = d.OpenRecordset(dao::Bracket(table));
+    for (int i = 1; i <= n; ++i) {
+      pictures << numbered(picture, i);
+      rs.AddNew();
+      rs(QStringLiteral("序号")) = rt::Variant(int32_t(i));
+      rs(QStringLiteral("备注")) = rt::Variant(QStringLiteral("来自%1").arg(i));
+      rs(QStringLiteral("图片")).AppendChunk(pictures.last());
+      rs.Update();
+    }
+    d.CommitTrans();
+    return pictures;
+  }
+
+  // Page 1 with every record of the table chosen, mapped field by field, to
+  // be appended to tc02.
+  frmSz& chooseAll(const QString& dir, const QString& file, const QString& table) {
+    frmSz& f = open();
+    f.sstFz.clickTab(1);
+    f.cboBm.setListIndex(indexOf(f.cboBm, QStringLiteral("tc02")));
+    f.optYl[1].setValue(true);
+    f.optCz[1].setValue(true);
+    f.dir1.setPath(dir);
+    f.fil1.clickEntry(entry(f, file));
+    for (int i = 0; i < f.lstSb.ListCount(); ++i)
+      if (f.lstSb.List(i) == table) f.lstSb.setListIndex(i);
+    EXPECT_EQ(f.ybm, table);
+    f.cmdQx.raiseClick();  // 全部对应
+    f.cmdQx.raiseClick();  // 全部记录
+    return f;
+  }
+
+  static QString ownFile() { return qvdata::kDatabaseFile; }
+};
+
+// More records than the read-ahead window holds, each large enough that a
+// batch of them outgrows the connection's page cache: the rows read after the
+// window is full are read while the batch is being written.
+TEST_F(SourceInputTest, InputFromTheProgramsOwnFileRunsPastTheReadAheadToTheEnd) {
+  constexpr int kRows = 100;
+  const QByteArray noise = noiseJpeg(400, 300);
+  ASSERT_GT(noise.size(), 200'000);
+  struct Case {
+    const char* source;
+    int firstNew;  // the number of the first appended row of tc02
+  };
+  // from another album of the file, then from tc02 onto itself
+  for (const Case& c : {Case{"tc03", 1}, Case{"tc02", kRows + 1}}) {
+    const QString source = QString::fromLatin1(c.source);
+    SCOPED_TRACE(c.source);
+    QList<QByteArray> pictures;
+    if (source == QStringLiteral("tc03")) {
+      makeAlbum({});
+      db().Execute(qvdata::albumCreateStatement(source));
+      pictures = fill(db(), source, kRows, noise);
+    } else {
+      for (int i = 1; i <= kRows; ++i) pictures << pictureOf(row(i));
+    }
+    frmSz& f = chooseAll(folder.path(), ownFile(), source);
+    ASSERT_EQ(f.lstSu.ListCount(), kRows);
+    dlg->clearMessages();
+    dlg->responder = [](const ui::MessageRecord&) { return ui::vbOK; };
+    f.cmdLr.raiseClick();
+    const QStringList prompts = dlg->prompts();
+    ASSERT_EQ(prompts.size(), 2) << prompts.join(QLatin1Char('|')).toStdString();  // the question, the completion
+    EXPECT_EQ(prompts[1].toStdString(), QStringLiteral("图片录入完成！  共录入：%1张").arg(kRows).toStdString());
+    EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02")), c.firstNew - 1 + kRows);
+    for (int i = 0; i < kRows; ++i) {
+      dao::Recordset r = row(c.firstNew + i);
+      ASSERT_FALSE(r.EOF()) << i;
+      EXPECT_EQ(pictureOf(r), pictures[i]) << i;
+      EXPECT_EQ(r(QStringLiteral("备注")).Value().toString(), QStringLiteral("来自%1").arg(i + 1)) << i;
+    }
+    ui::Unload(f);
+    ui::flushUnloadedForms();
+  }
+}
+
+// A read that fails stops the run at that record with one message: what
+// went in before it stays, and no completion message follows.
+TEST_F(SourceInputTest, AFailedReadOfTheSourceStopsTheRunWithItsCount) {
+  makeAlbum({});
+  constexpr int kRows = 200;
+  dao::Database own = db();
+  own.Execute(qvdata::albumCreateStatement(QStringLiteral("tc03")));
+  const QList<QByteArray> pictures = fill(own, QStringLiteral("tc03"), kRows, noiseJpeg(8, 8));
+  own.Execute(QStringLiteral("UPDATE tc03 SET 图片 = ? WHERE 序号 = 2"), {rt::Variant(QByteArray("no picture"))});
+  frmSz& f = chooseAll(folder.path(), ownFile(), QStringLiteral("tc03"));
+  // While the message about record 2 waits, another program deletes every
+  // record from 3 on: the ones read ahead go in, the first one read after it fails.
+  dlg->clearMessages();
+  dlg->responder = [&](const ui::MessageRecord& m) {
+    if (m.prompt.startsWith(QStringLiteral("记录[2]没有录入")))
+      dao::OpenDatabase(folder.databasePath()).Execute(QStringLiteral("DELETE FROM tc03 WHERE 序号 >= 3"));
+    return ui::vbOK;
+  };
+  f.cmdLr.raiseClick();
+  const QStringList prompts = dlg->prompts();
+  ASSERT_EQ(prompts.size(), 3) << prompts.join(QLatin1Char('|')).toStdString();  // question, record 2, the stop
+  const QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral("^读取源表记录\\[(\\d+)\\]失败，图片录入已停止。\n\n已录入：(\\d+)张\n\n"
+                                        "原因：记录已删除。$"))
+          .match(prompts[2]);
+  ASSERT_TRUE(m.hasMatch()) << prompts[2].toStdString();
+  const int failed = m.captured(1).toInt();
+  EXPECT_GT(failed, 3);
+  EXPECT_LT(failed, kRows);
+  // every record before the failed one but record 2
+  EXPECT_EQ(m.captured(2).toInt(), failed - 2);
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02")), failed - 2);
+  for (int n = 1; n < failed - 1; ++n) {
+    dao::Recordset r = row(n);
+    ASSERT_FALSE(r.EOF()) << n;
+    EXPECT_EQ(pictureOf(r), pictures[n == 1 ? 0 : n]) << n;
+  }
+}
+
+// Another database that changed after its records were chosen: the run stops
+// before anything goes in and says why.
+TEST_F(SourceInputTest, ASourceThatCannotBeReadAnyMoreStopsTheRunBeforeItsFirstRecord) {
+  const QString dir = folder.filePath(QStringLiteral("other"));
+  const QString path = dir + QStringLiteral("/other.mdb");
+  struct Case {
+    const char* change;
+    QString stop;
+  };
+  const Case cases[] = {
+      {"ALTER TABLE pics RENAME COLUMN 备注 TO 说明",
+       QStringLiteral("读取源表记录[1]失败，图片录入已停止。\n\n已录入：0张\n\n原因：在此集合中找不到项目。(备注)")},
+      {"DROP TABLE pics",
+       QStringLiteral("读取源数据库失败，图片录入已停止。\n\n已录入：0张\n\n原因：找不到输入表或查询“pics”。")},
+      {"", QStringLiteral("读取源数据库失败，图片录入已停止。\n\n已录入：0张\n\n原因：找不到文件“%1”。").arg(path)},
+  };
+  makeAlbum({});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    QDir().mkpath(dir);
+    {
+      dao::Database o = dao::CreateDatabase(path);
+      o.Execute(qvdata::albumCreateStatement(QStringLiteral("pics")));
+      fill(o, QStringLiteral("pics"), 3, noiseJpeg(8, 8));
+    }
+    frmSz& f = chooseAll(dir, QStringLiteral("other.mdb"), QStringLiteral("pics"));
+    ASSERT_EQ(f.lstSu.ListCount(), 3);
+    if (*c.change)
+      dao::OpenDatabase(path).Execute(QString::fromUtf8(c.change));
+    else
+      ASSERT_TRUE(QFile::remove(path));
+    dlg->clearMessages();
+    dlg->responder = [](const ui::MessageRecord&) { return ui::vbOK; };
+    f.cmdLr.raiseClick();
+    const QStringList prompts = dlg->prompts();
+    ASSERT_EQ(prompts.size(), 2) << prompts.join(QLatin1Char('|')).toStdString();  // the question, the stop
+    EXPECT_EQ(prompts[1].toStdString(), c.stop.toStdString());
+    EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02")), 0);
+    ui::Unload(f);
+    ui::flushUnloadedForms();
+    QDir(dir).removeRecursively();
+  }
+}
+
+// The album was dropped by another program after the files were chosen.
+TEST_F(SourceInputTest, InputFromFilesIntoAnAlbumThatIsGoneSaysSo) {
+  makeAlbum({});
+  picture(QStringLiteral("a.jpg"), 8, 6, "JPG");
+  frmSz& f = openOnPage1(true, false);
+  select(f, QStringLiteral("a.jpg"));
+  db().Execute(QStringLiteral("DROP TABLE tc02"));
+  dlg->clearMessages();
+  dlg->responder = [](const ui::MessageRecord&) { return ui::vbOK; };
+  f.cmdLr.raiseClick();
+  const QStringList prompts = dlg->prompts();
+  ASSERT_EQ(prompts.size(), 2) << prompts.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(prompts[1].toStdString(),
+            QStringLiteral("读取图册失败，图片录入已停止。\n\n已录入：0张\n\n原因：找不到输入表或查询“tc02”。").toStdString());
+}
+
+// A chosen record that is gone from the source when the run reaches it is
+// named, not passed over without a word.
+TEST_F(SourceInputTest, AChosenRecordGoneFromTheSourceIsNamed) {
+  makeAlbum({});
+  const QString dir = folder.filePath(QStringLiteral("other"));
+  QDir().mkpath(dir);
+  const QString path = dir + QStringLiteral("/other.mdb");
+  QList<QByteArray> pictures;
+  {
+    dao::Database o = dao::CreateDatabase(path);
+    o.Execute(qvdata::albumCreateStatement(QStringLiteral("pics")));
+    pictures = fill(o, QStringLiteral("pics"), 3, noiseJpeg(8, 8));
+  }
+  frmSz& f = chooseAll(dir, QStringLiteral("other.mdb"), QStringLiteral("pics"));
+  dao::OpenDatabase(path).Execute(QStringLiteral("DELETE FROM pics WHERE 序号 = 2"));
+  dlg->clearMessages();
+  dlg->responder = [](const ui::MessageRecord&) { return ui::vbOK; };
+  f.cmdLr.raiseClick();
+  const QStringList prompts = dlg->prompts();
+  ASSERT_EQ(prompts.size(), 3) << prompts.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(prompts[1].toStdString(), QStringLiteral("源表中下列记录已不存在，没有录入。\n\n[序号 = 2]").toStdString());
+  EXPECT_EQ(prompts[2].toStdString(), QStringLiteral("图片录入完成！  共录入：2张").toStdString());
+  EXPECT_EQ(pictureOf(row(1)), pictures[0]);
+  EXPECT_EQ(pictureOf(row(2)), pictures[2]);
+}
