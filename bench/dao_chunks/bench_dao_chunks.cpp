@@ -184,6 +184,25 @@ BENCHMARK(BM_OpenAlbum)
     ->Args({kInline, 32768})
     ->Unit(benchmark::kMillisecond);
 
+// What the main window's start adds for the picture store on the same
+// album of 10,000 pictures: the check of the hidden tables and the reclaim
+// of pictures no field refers to (the ids alone are read, from their index).
+// Read from the disk: the file's cached pages are dropped before each pass.
+void BM_StartPictureStore(benchmark::State& state) {
+  static std::unique_ptr<Album> album;
+  if (!album) album = std::make_unique<Album>(kApart, 32768);
+  const QString path = album->db.Name();
+  for (auto _ : state) {
+    state.PauseTiming();
+    qvbench::dropCache(path);
+    state.ResumeTiming();
+    dao::Database db = dao::OpenDatabase(path);
+    db.UsePictureStore();
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_StartPictureStore)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();
