@@ -243,6 +243,31 @@ class InputRun {
   bool& stopped_;
 };
 
+// The album an input run writes: opened on the input's own data control,
+// its rows given to the run, and what the page's choices make of it.
+struct InputTarget {
+  bool replace = false;          // replace the pictures of numbered rows (else append)
+  bool fill = false;             // fill in the fields the input does not give
+  int next = 0;                  // append: the next free number
+  QHash<double, int> rows;       // replace: the row of each number
+};
+
+QHash<double, int> rowsByNumber(dao::Recordset& rs);
+
+InputTarget openInputTarget(frmSz& f, InputRun& run, dao::Recordset& rs) {
+  f.datLr.setDatabaseName(f.mklj.isEmpty() ? osx::programFile(qvdata::kDatabaseFile) : f.mklj);
+  f.datLr.setRecordSource(f.mbbm);
+  f.datLr.Refresh();
+  rs = f.datLr.Recordset();
+  run.open(f.datLr.Database(), rs);
+  InputTarget t;
+  t.replace = f.optCz[0].Value();
+  t.fill = f.chkZd.Value() == 1;
+  t.next = t.replace ? 0 : frmSz::nextNumber(rs);
+  if (t.replace) t.rows = rowsByNumber(rs);
+  return t;
+}
+
 // Lets the window paint (the progress bar moves) while the input runs; user
 // input waits until the input is over, as it always did. Called only while
 // no batch is open: what runs meanwhile (a timer of another window) may read
@@ -1093,15 +1118,11 @@ int frmSz::wjlr() {
   try {
     // The album's rows on a connection of their own; each picture goes in with
     // its row in one update, so a failure leaves the row as it was.
-    datLr.setDatabaseName(mklj.isEmpty() ? osx::programFile(qvdata::kDatabaseFile) : mklj);
-    datLr.setRecordSource(mbbm);
-    datLr.Refresh();
-    rs = datLr.Recordset();
-    run.open(datLr.Database(), rs);
-    const bool replace = optCz[0].Value();
-    const bool fill = chkZd.Value() == 1;
-    int next = replace ? 0 : nextNumber(rs);
-    const QHash<double, int> rows = replace ? rowsByNumber(rs) : QHash<double, int>();
+    const InputTarget target = openInputTarget(*this, run, rs);
+    const bool replace = target.replace;
+    const bool fill = target.fill;
+    int next = target.next;
+    const QHash<double, int>& rows = target.rows;
 
     struct Entry {
       int index;
@@ -1259,15 +1280,11 @@ int frmSz::sklr() {
   // What a failure that escapes the steps below stops the run with.
   const QString* failing = &kAlbumUnreadable;
   try {
-    datLr.setDatabaseName(mklj.isEmpty() ? osx::programFile(qvdata::kDatabaseFile) : mklj);
-    datLr.setRecordSource(mbbm);
-    datLr.Refresh();
-    rs = datLr.Recordset();
-    run.open(datLr.Database(), rs);
-    const bool replace = optCz[0].Value();
-    const bool fill = chkZd.Value() == 1;
-    int next = replace ? 0 : nextNumber(rs);
-    const QHash<double, int> rows = replace ? rowsByNumber(rs) : QHash<double, int>();
+    const InputTarget target = openInputTarget(*this, run, rs);
+    const bool replace = target.replace;
+    const bool fill = target.fill;
+    int next = target.next;
+    const QHash<double, int>& rows = target.rows;
 
     failing = &kSourceUnreadable;
     // The album's own file is read through the connection that writes it:

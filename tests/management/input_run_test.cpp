@@ -17,28 +17,6 @@
 
 namespace {
 
-// A photo-like JPEG: noise everywhere, quality 90.
-QByteArray noiseJpeg(int w, int h) {
-  QImage img(w, h, QImage::Format_RGB32);
-  QRandomGenerator rng(7);
-  for (int y = 0; y < h; ++y) {
-    auto* line = reinterpret_cast<quint32*>(img.scanLine(y));
-    for (int x = 0; x < w; ++x) line[x] = 0xFF000000u | (rng.generate() & 0xFFFFFFu);
-  }
-  QByteArray out;
-  QBuffer buf(&out);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "JPG", 90);
-  return out;
-}
-
-// The same picture with a comment carrying n: distinct files made at once.
-QByteArray numbered(const QByteArray& jpeg, int n) {
-  const QByteArray text = QByteArray::number(n);
-  QByteArray com("\xFF\xFE", 2);
-  com.append(char(0)).append(char(text.size() + 2)).append(text);
-  return jpeg.left(2) + com + jpeg.mid(2);
-}
 
 QString integrity(const QString& path) {
   sqlite3* db = nullptr;

@@ -8,28 +8,6 @@
 
 namespace {
 
-// Noise at quality 100: a small picture of many bytes.
-QByteArray noiseJpeg(int w, int h) {
-  QImage img(w, h, QImage::Format_RGB32);
-  QRandomGenerator rng(11);
-  for (int y = 0; y < h; ++y) {
-    auto* line = reinterpret_cast<quint32*>(img.scanLine(y));
-    for (int x = 0; x < w; ++x) line[x] = 0xFF000000u | (rng.generate() & 0xFFFFFFu);
-  }
-  QByteArray out;
-  QBuffer buf(&out);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "JPG", 100);
-  return out;
-}
-
-// The same picture with a comment carrying n, so that every row's bytes differ.
-QByteArray numbered(const QByteArray& jpeg, int n) {
-  const QByteArray text = QByteArray::number(n);
-  QByteArray com("\xFF\xFE", 2);
-  com.append(char(0)).append(char(text.size() + 2)).append(text);
-  return jpeg.left(2) + com + jpeg.mid(2);
-}
 
 }  // namespace
 
@@ -78,7 +56,7 @@ class SourceInputTest : public InputPageTest {
 // window is full are read while the batch is being written.
 TEST_F(SourceInputTest, InputFromTheProgramsOwnFileRunsPastTheReadAheadToTheEnd) {
   constexpr int kRows = 100;
-  const QByteArray noise = noiseJpeg(400, 300);
+  const QByteArray noise = noiseJpeg(400, 300, 100, 11);
   ASSERT_GT(noise.size(), 200'000);
   struct Case {
     const char* source;
@@ -123,7 +101,7 @@ TEST_F(SourceInputTest, AFailedReadOfTheSourceStopsTheRunWithItsCount) {
   constexpr int kRows = 200;
   dao::Database own = db();
   own.Execute(qvdata::albumCreateStatement(QStringLiteral("tc03")));
-  const QList<QByteArray> pictures = fill(own, QStringLiteral("tc03"), kRows, noiseJpeg(8, 8));
+  const QList<QByteArray> pictures = fill(own, QStringLiteral("tc03"), kRows, noiseJpeg(8, 8, 100, 11));
   own.Execute(QStringLiteral("UPDATE tc03 SET 图片 = ? WHERE 序号 = 2"), {rt::Variant(QByteArray("no picture"))});
   frmSz& f = chooseAll(folder.path(), ownFile(), QStringLiteral("tc03"));
   // While the message about record 2 waits, another program deletes every
@@ -178,7 +156,7 @@ TEST_F(SourceInputTest, ASourceThatCannotBeReadAnyMoreStopsTheRunBeforeItsFirstR
     {
       dao::Database o = dao::CreateDatabase(path);
       o.Execute(qvdata::albumCreateStatement(QStringLiteral("pics")));
-      fill(o, QStringLiteral("pics"), 3, noiseJpeg(8, 8));
+      fill(o, QStringLiteral("pics"), 3, noiseJpeg(8, 8, 100, 11));
     }
     frmSz& f = chooseAll(dir, QStringLiteral("other.mdb"), QStringLiteral("pics"));
     ASSERT_EQ(f.lstSu.ListCount(), 3);
@@ -226,7 +204,7 @@ TEST_F(SourceInputTest, AChosenRecordGoneFromTheSourceIsNamed) {
   {
     dao::Database o = dao::CreateDatabase(path);
     o.Execute(qvdata::albumCreateStatement(QStringLiteral("pics")));
-    pictures = fill(o, QStringLiteral("pics"), 3, noiseJpeg(8, 8));
+    pictures = fill(o, QStringLiteral("pics"), 3, noiseJpeg(8, 8, 100, 11));
   }
   frmSz& f = chooseAll(dir, QStringLiteral("other.mdb"), QStringLiteral("pics"));
   dao::OpenDatabase(path).Execute(QStringLiteral("DELETE FROM pics WHERE 序号 = 2"));
