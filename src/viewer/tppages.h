@@ -71,7 +71,7 @@ class PageLoader {
   // Memory for remembered cells (bytes of pixels).
   static constexpr int64_t kMemoryBudget = 64ll << 20;
   // Bytes of whole pictures in flight at once (a larger picture goes alone).
-  static constexpr int64_t kBytesInFlight = 96ll << 20;
+  static constexpr int64_t kBytesInFlight = 192ll << 20;
 
  private:
   struct Impl;
