@@ -42,6 +42,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include "support/photos.h"
 
 #include <fcntl.h>
@@ -264,7 +266,9 @@ void BM_PageMemory48(benchmark::State& state) {
   viewer::PageLoader& loader = viewer::pageLoader();
   loader.setFirstViews(true);
   loader.forget();
-  // the peak from here on
+  // the peak from here on, after the heap gave back what the benchmarks
+  // before this one freed (their full decodes), as a new process would start
+  malloc_trim(0);
   if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly)) clear.write("5");
   const int64_t before = residentKb("VmRSS:");
   frmTp& f = ui::form<frmTp>();

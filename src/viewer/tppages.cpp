@@ -151,13 +151,31 @@ struct PageLoader::Impl : CellHooks {
         }
         readerSession = t.session;
       }
-      if (!t.jpeg.isEmpty()) CellHooks::store(reader.get(), t.id, t.jpeg);
+      if (!t.jpeg.isEmpty()) storeAll(reader.get(), std::move(t));
       else finish(t, compute(reader.get(), t));
       {
         std::lock_guard lock(m);
         --busy;
         if (quiet()) idle.notify_all();
       }
+    }
+  }
+
+  // Every thumbnail waiting to be stored, in one write transaction: one
+  // commit instead of one a cell, and no queue of workers waiting for the
+  // file's lock one after the other.
+  void storeAll(dao::PictureReader* reader, Task first) {
+    std::vector<dao::PictureReader::ThumbToStore> batch{{first.id, std::move(first.jpeg)}};
+    {
+      std::lock_guard lock(m);
+      while (!stores.empty() && stores.front().session == first.session) {
+        batch.push_back({stores.front().id, std::move(stores.front().jpeg)});
+        stores.pop_front();
+      }
+    }
+    try {
+      if (reader) reader->StoreThumbnails(batch);
+    } catch (...) {
     }
   }
 

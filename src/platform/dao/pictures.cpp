@@ -73,14 +73,22 @@ class SqlitePictureReader : public PictureReader {
   // Writes only for a store row that still holds the bytes the thumbnail was
   // made from; waits a few hundred milliseconds at most for the file.
   bool StoreThumbnail(const PictureId& id, const QByteArray& jpeg) override {
-    if (!writable_ || !id.stored() || jpeg.isEmpty()) return false;
+    return StoreThumbnails({ThumbToStore{id, jpeg}}) == 1;
+  }
+
+  int StoreThumbnails(const std::vector<ThumbToStore>& thumbs) override {
+    if (!writable_) return 0;
+    int stored = 0;
     sqlite3_busy_timeout(db_, 300);
-    bool stored = false;
     try {
       Write w(db_);
-      if (w.began && detail::HasPictureStore(db_) && detail::PutThumb(db_, id, jpeg)) stored = w.Commit();
+      if (w.began && detail::HasPictureStore(db_)) {
+        for (const ThumbToStore& t : thumbs)
+          if (t.id.stored() && !t.jpeg.isEmpty() && detail::PutThumb(db_, t.id, t.jpeg)) ++stored;
+        if (!w.Commit()) stored = 0;
+      }
     } catch (...) {
-      stored = false;
+      stored = 0;
     }
     sqlite3_busy_timeout(db_, 5000);
     return stored;

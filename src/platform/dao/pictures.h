@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace dao {
 
@@ -67,6 +68,13 @@ class PictureReader {
   // holds them; false when it was not stored (a picture inside its row,
   // changed bytes, a database opened only to read, a lock that did not clear).
   virtual bool StoreThumbnail(const PictureId& id, const QByteArray& jpeg) = 0;
+  // The same for many thumbnails in one write transaction; returns how many
+  // were stored.
+  struct ThumbToStore {
+    PictureId id;
+    QByteArray jpeg;
+  };
+  virtual int StoreThumbnails(const std::vector<ThumbToStore>& thumbs) = 0;
 };
 
 }  // namespace dao

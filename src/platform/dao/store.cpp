@@ -34,18 +34,11 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
-#include <functional>
 #include <set>
 
 namespace dao::detail {
 
 namespace {
-
-QString literal(const QString& s) {
-  QString t = s;
-  t.replace(QLatin1Char('\''), QLatin1String("''"));
-  return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
 
 void execUtf8(sqlite3* db, const QString& sql) {
   char* err = nullptr;
@@ -225,29 +218,34 @@ int64_t ReclaimPictures(sqlite3* db) {
   return n;
 }
 
+namespace {
+
+// Reclaims when the connection is outside a transaction, else a little later.
+void reclaimWhenFree(const std::weak_ptr<Connection>& weak) {
+  const std::shared_ptr<Connection> conn = weak.lock();
+  if (!conn || !conn->reclaimDue) return;
+  if (!sqlite3_get_autocommit(conn->db)) {
+    QTimer::singleShot(50, QCoreApplication::instance(), [weak] { reclaimWhenFree(weak); });
+    return;
+  }
+  conn->reclaimDue = false;
+  try {
+    CloseOpenBlobOf(conn.get());
+    ReclaimPictures(conn->db);
+  } catch (const DaoError&) {
+    // locked by another program: the bytes wait for the next chance
+  }
+}
+
+}  // namespace
+
 void ReclaimSoon(const std::shared_ptr<Connection>& c) {
   if (!c || c->reclaimDue || !HasPictureStore(c->db)) return;
   c->reclaimDue = true;
   if (!QCoreApplication::instance()) return;  // ReclaimPictures by hand, or at the next start
+  // when the program is back in its event loop
   const std::weak_ptr<Connection> weak = c;
-  // When the program is back in its event loop, outside any transaction.
-  auto attempt = std::make_shared<std::function<void()>>();
-  *attempt = [weak, attempt] {
-    const std::shared_ptr<Connection> conn = weak.lock();
-    if (!conn || !conn->reclaimDue) return;
-    if (!sqlite3_get_autocommit(conn->db)) {
-      QTimer::singleShot(50, QCoreApplication::instance(), *attempt);
-      return;
-    }
-    conn->reclaimDue = false;
-    try {
-      CloseOpenBlobOf(conn.get());
-      ReclaimPictures(conn->db);
-    } catch (const DaoError&) {
-      // locked by another program: the bytes wait for the next chance
-    }
-  };
-  QTimer::singleShot(0, QCoreApplication::instance(), *attempt);
+  QTimer::singleShot(0, QCoreApplication::instance(), [weak] { reclaimWhenFree(weak); });
 }
 
 // ---- Locating pictures and their thumbnails ------------------------------------------
