@@ -163,7 +163,7 @@ void UpgradePictureStore(sqlite3* db) {
   QStringList old;
   {
     Stmt st(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND "
-                               "(name LIKE 'MSysQvPictures%' OR name LIKE 'MSysQvThumbs%') AND "
+                               "(name GLOB 'MSysQvPictures*' OR name GLOB 'MSysQvThumbs*') AND "
                                "name NOT IN ('MSysQvPicturesAdded', 'MSysQvPicturesChanged', 'MSysQvPicturesRemoved')"));
     while (st.Step()) old.append(text(st.get(), 0));
   }
@@ -183,7 +183,7 @@ void InstallMoveTriggers(sqlite3* db, const QString& only) {
   std::set<std::pair<QString, QString>> have;
   {
     Stmt st(db, QStringLiteral("SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'trigger' AND "
-                               "name LIKE 'MSysQvMove%'"));
+                               "name GLOB 'MSysQvMove*'"));
     while (st.Step()) {
       const QString name = text(st.get(), 0), table = text(st.get(), 1).toCaseFolded();
       if (!only.isEmpty() && table != only.toCaseFolded()) continue;
@@ -201,19 +201,22 @@ void InstallMoveTriggers(sqlite3* db, const QString& only) {
 
 int64_t ReclaimPictures(sqlite3* db) {
   if (!HasPictureStore(db)) return 0;
-  QStringList refs;
+  Savepoint sp(db);
+  // Every id a picture field refers to, table by table (any number of
+  // tables), then the store rows outside them; the scan of the store reads
+  // its id index only, never the pictures.
+  execUtf8(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS qv_referenced (id INTEGER PRIMARY KEY)"));
+  execUtf8(db, QStringLiteral("DELETE FROM temp.qv_referenced"));
   for (const QString& t : userTables(db))
     for (const QString& f : apartFields(db, t))
-      refs.append(QStringLiteral("SELECT %1 FROM %2 WHERE typeof(%1) = 'integer'").arg(Quote(f), Quote(t)));
-  Savepoint sp(db);
-  // The inner scan reads the id index only, never the pictures.
-  const QString keep = refs.isEmpty() ? QStringLiteral("SELECT NULL WHERE 0") : refs.join(QLatin1String(" UNION ALL "));
+      execUtf8(db, QStringLiteral("INSERT OR IGNORE INTO temp.qv_referenced SELECT %1 FROM %2 WHERE typeof(%1) = 'integer'")
+                       .arg(Quote(f), Quote(t)));
   execUtf8(db, QStringLiteral("DELETE FROM \"MSysQvPictures\" WHERE id IN (SELECT id FROM \"MSysQvPictures\" "
-                              "WHERE id NOT IN (%1))")
-                   .arg(keep));
+                              "WHERE id NOT IN (SELECT id FROM temp.qv_referenced))"));
   const int64_t n = sqlite3_changes(db);
   execUtf8(db, QStringLiteral("DELETE FROM \"MSysQvThumbnails\" WHERE pic IN (SELECT pic FROM \"MSysQvThumbnails\" "
                               "WHERE pic <> 0 AND pic NOT IN (SELECT id FROM \"MSysQvPictures\"))"));
+  execUtf8(db, QStringLiteral("DELETE FROM temp.qv_referenced"));
   sp.Release();
   return n;
 }

@@ -597,3 +597,55 @@ TEST(PictureReaders, AFailedAllocationGivesTheReadBack) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the large read gave bytes, 3: the next read failed, 4: the write failed";
 }
+
+// A file of the picture store's first layout (store rows filed by table, field
+// and rowid, thumbnails tagged with a hash of the picture's head, triggers
+// that deleted bytes row by row): opened by the main window it takes this
+// layout; every picture stays, and the old triggers no longer delete bytes a
+// copied row shares.
+TEST(OlderDatabases, TheStoresFirstLayoutIsBroughtUpToDate) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("kwem.mdb");
+  {
+    Raw raw(path);
+    raw.exec("CREATE TABLE MSysQvPictures (id INTEGER PRIMARY KEY AUTOINCREMENT, tbl TEXT COLLATE NOCASE, "
+             "fld TEXT COLLATE NOCASE, rid INTEGER, bytes BLOB)");
+    raw.exec("CREATE INDEX MSysQvPicturesRow ON MSysQvPictures (tbl, fld, rid)");
+    raw.exec("CREATE TABLE MSysQvThumbs (tbl TEXT COLLATE NOCASE, rid INTEGER, fld TEXT COLLATE NOCASE, tag BLOB, "
+             "thumb BLOB, PRIMARY KEY (tbl, rid, fld))");
+    raw.exec("CREATE TABLE tc01 (\"序号\" LONG, \"编号\" TEXT(10) COLLATE NOCASE, \"备注\" TEXT(50) COLLATE NOCASE, "
+             "\"图片\" LONGBINARY APART(3))");
+    raw.exec("CREATE TRIGGER \"MSysQvPicturesD_tc01\" AFTER DELETE ON tc01 BEGIN "
+             "DELETE FROM MSysQvThumbs WHERE tbl = 'tc01' AND rid = old.rowid; "
+             "DELETE FROM MSysQvPictures WHERE id = old.\"图片\" AND typeof(old.\"图片\") = 'integer'; END");
+    for (int i = 1; i <= 2; ++i) {
+      raw.execBlob(QStringLiteral("INSERT INTO MSysQvPictures (tbl, fld, rid, bytes) VALUES ('tc01', '图片', %1, ?)").arg(i),
+                   picture(30000 + i, i));
+      raw.exec(QStringLiteral("INSERT INTO tc01 (序号, 图片) VALUES (%1, %1)").arg(i));
+      raw.exec(QStringLiteral("INSERT INTO MSysQvThumbs VALUES ('tc01', %1, '图片', 'tag', 'thumb')").arg(i));
+    }
+  }
+  {
+    dao::Database db = dao::OpenDatabase(path);
+    db.UsePictureStore();
+  }
+  Raw raw(path);
+  EXPECT_EQ(raw.number("SELECT count(*) FROM sqlite_master WHERE name IN ('MSysQvThumbs', 'MSysQvPicturesRow', "
+                       "'MSysQvPicturesD_tc01')"),
+            0);
+  raw.exec("INSERT INTO tc01 SELECT * FROM tc01 WHERE 序号 = 1");
+  raw.exec("UPDATE tc01 SET 序号 = 3 WHERE rowid = (SELECT max(rowid) FROM tc01)");
+  raw.exec("DELETE FROM tc01 WHERE 序号 = 1");
+  dao::Database db = dao::OpenDatabase(path);
+  db.UsePictureStore();
+  dao::Recordset rs = db.OpenRecordset("SELECT * FROM tc01 ORDER BY 序号");
+  ASSERT_EQ(rs.RecordCount(), 2);
+  EXPECT_EQ(rs("图片").GetChunk(0, 1 << 20), picture(30002, 2));
+  rs.MoveNext();
+  EXPECT_EQ(rs("图片").GetChunk(0, 1 << 20), picture(30001, 1));
+  EXPECT_EQ(raw.stored("MSysQvPictures"), 2);
+  // pictures written from now on go in the way of this layout
+  raw.execBlob("INSERT INTO tc01 (序号, 图片) VALUES (4, ?)", picture(100, 4));
+  EXPECT_EQ(raw.number("SELECT typeof(图片) = 'integer' FROM tc01 WHERE 序号 = 4"), 1);
+  EXPECT_EQ(raw.number("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'tc01'"), 2);
+}

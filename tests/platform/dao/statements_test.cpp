@@ -296,6 +296,10 @@ TEST_P(OtherProgramsStatements, EveryRowKeepsExactlyItsPictureAndNothingIsLeftOv
   EXPECT_EQ(unreferenced(), 0);
   Raw r(path_);
   EXPECT_EQ(r.number("SELECT count(*) FROM pragma_integrity_check WHERE integrity_check <> 'ok'"), 0);
+  // each album has its two triggers, however often the program started
+  for (const QString& t : model_.keys())
+    EXPECT_EQ(r.number(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = '%1'").arg(t)), 2)
+        << t.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, OtherProgramsStatements, ::testing::Range<size_t>(0, cases().size()),
