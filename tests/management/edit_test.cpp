@@ -3,7 +3,9 @@
 #include "management_fixture.h"
 
 #include "data/tables.h"
+#include "support/raw_sqlite.h"
 
+#include <QCoreApplication>
 #include <QListView>
 
 namespace {
@@ -271,4 +273,39 @@ TEST_F(EditPageTest, ReplaceARecordsPictureFromAFile) {
   // the page grid's thumbnail of the new picture went in with it
   EXPECT_EQ(ui::LoadPictureData(rs(QStringLiteral("图片")).Thumbnail()).fullPixelSize(), QSize(64, 48));
   EXPECT_FALSE(f.fraCk.Visible());
+}
+
+// Deleting a row on the edit page: a picture another row still refers to (a
+// copy made by another program's INSERT ... SELECT) stays; once no row refers
+// to it, the program reclaims its bytes when it is back in its event loop.
+TEST_F(EditPageTest, DeletingARowKeepsASharedPictureAndReclaimsAnUnsharedOne) {
+  makeAlbum({{4, "a", "2024-01-01"}, {5, "a", "2024-01-02"}});
+  const QByteArray picture(70000, 'p');
+  db().Execute(QStringLiteral("UPDATE tc02 SET 图片 = ? WHERE 序号 = 5"), {rt::Variant(picture)});
+  const auto stored = [&] { return qvtest::RawSqlite(folder.databasePath()).stored("MSysQvPictures"); };
+  {
+    qvtest::RawSqlite other(folder.databasePath());
+    other.exec(QStringLiteral("INSERT INTO tc02 (序号, 编号, 图片) SELECT 8, 'c', 图片 FROM tc02 WHERE 序号 = 5"));
+  }
+  QCoreApplication::processEvents();
+  const int64_t before = stored();
+  frmSz& f = openOnPage2();
+  f.msgBm.clickCell(2, 0);
+  ASSERT_EQ(f.txtXh.Text(), QStringLiteral("5"));
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdSc.raiseClick();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(stored(), before);  // row 8 still shows it
+  {
+    dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT * FROM tc02 WHERE 序号 = 8"));
+    EXPECT_EQ(rs(QStringLiteral("图片")).GetChunk(0, 1 << 20), picture);
+  }
+  const QList<int> numbers = gridNumbers(f);
+  ASSERT_TRUE(numbers.contains(8));
+  f.msgBm.clickCell(numbers.indexOf(8) + 1, 0);
+  ASSERT_EQ(f.txtXh.Text(), QStringLiteral("8"));
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdSc.raiseClick();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(stored(), before - 1);
 }
