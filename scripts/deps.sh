@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++
   # Qt 6 Widgets (its JPEG, BMP and ICO readers come with it) and SQLite
   qt6-base-dev libsqlite3-dev
+  # libjpeg (Qt reads JPEGs with it), for writing thumbnails in full colour
+  libjpeg-dev
   # Qt's own dialog texts in Simplified Chinese
   qt6-translations-l10n
   # tests and benchmarks

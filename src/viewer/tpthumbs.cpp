@@ -77,15 +77,11 @@ QSize shownPixels(const GridGeometry& g, int32_t pw, int32_t ph, bool actualSize
   return QSize(std::max(1, ui::twipsToPixels(c.picture.width)), std::max(1, ui::twipsToPixels(c.picture.height)));
 }
 
-QSize thumbnailSizeOf(QSize full) {
-  if (!full.isValid() || full.isEmpty()) return QSize();
-  if (full.width() <= ui::kThumbnailSide && full.height() <= ui::kThumbnailSide) return full;
-  return full.scaled(ui::kThumbnailSide, ui::kThumbnailSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-}
+QSize thumbnailSizeOf(QSize full) { return ui::ThumbnailSize(full); }
 
 bool serves(QSize have, QSize shown) {
-  return have.isValid() && shown.isValid() && shown.width() <= have.width() + 1 &&
-         shown.height() <= have.height() + 1;
+  return have.isValid() && shown.isValid() && !shown.isEmpty() && have.width() >= 2 * shown.width() &&
+         have.height() >= 2 * shown.height();
 }
 
 QString CellSource::shapeKey() const {
@@ -96,10 +92,19 @@ QString CellSource::shapeKey() const {
 
 namespace {
 
+// The picture at exactly `target` (a cell's size) when it is larger, made as
+// the picture scaled straight to it looks (ui::LoadPictureFilling); asked for
+// its thumbnail's size, the picture a thumbnail is made from (at that size,
+// from a decode of at least twice it).
 ui::Picture decodeNoLargerThan(const QByteArray& bytes, QSize target) {
   ui::Picture p;
   try {
-    p = ui::LoadPictureData(bytes, target);
+    const QSize full = ui::ProbePicture(bytes).size;
+    const QSize thumb = ui::ThumbnailSize(full);
+    if (target.isValid() && target == thumb && thumb != full)
+      p = ui::LoadThumbnailPicture(bytes);
+    else
+      p = ui::LoadPictureFilling(bytes, target);
   } catch (...) {
     return ui::Picture();
   }

@@ -51,11 +51,14 @@ QImage decodeFullThenScale(const QByteArray& bytes, QSize shown);
 QSize shownPixels(const GridGeometry& g, int32_t pw, int32_t ph, bool actualSize);
 
 // The size of the thumbnail made of a picture of `full` pixels: its long side
-// ui::kThumbnailSide, never larger than the picture.
+// ui::kThumbnailSide, never larger than the picture (ui::ThumbnailSize).
 QSize thumbnailSizeOf(QSize full);
 
-// Whether a picture of `have` pixels serves a cell of `shown` pixels (a pixel
-// of rounding allowed).
+// Whether a thumbnail of `have` pixels serves a cell of `shown` pixels: when
+// it is at least twice the cell in both directions (a panorama's short side
+// too). Scaled down by two or more, a thumbnail looks like the picture scaled
+// straight to the cell; scaled by less, its own pixels blur the cell a second
+// time.
 bool serves(QSize have, QSize shown);
 
 // Where a cell's picture is: a row of an album table, or (for rows without a

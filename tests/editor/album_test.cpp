@@ -220,7 +220,7 @@ TEST_F(EditorAlbum, SaveWritesTheEditedPictureIntoItsRow) {
     EXPECT_EQ(f.bcdx, bytes.size());
     // the page grid's thumbnail of the saved picture is stored with it
     const ui::Picture thumb = ui::LoadPictureData(row(QStringLiteral("图片")).Thumbnail());
-    EXPECT_EQ(thumb.fullPixelSize(), QSize(256, 128));
+    EXPECT_EQ(thumb.fullPixelSize(), ui::ThumbnailSize(QSize(400, 200)));
   }
   EXPECT_EQ(undoRows(), 0);
   EXPECT_FALSE(f.mnuCx.Enabled());

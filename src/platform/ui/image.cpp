@@ -16,8 +16,8 @@ class ImageWidget : public QWidget {
     const int b = img_->borderStyle_ == 1 ? 1 : 0;
     if (!pic.isEmpty()) {
       p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-      if (img_->stretch_) p.drawImage(rect().adjusted(b, b, -b, -b), pic.image());
-      else p.drawImage(QRect(QPoint(b, b), pic.fullPixelSize()), pic.image());
+      const QRect to = img_->stretch_ ? rect().adjusted(b, b, -b, -b) : QRect(QPoint(b, b), pic.fullPixelSize());
+      p.drawImage(to, fitted(pic.image(), to.size() * devicePixelRatioF()));
     }
     if (b) {
       p.setPen(Qt::black);
@@ -26,7 +26,24 @@ class ImageWidget : public QWidget {
   }
 
  private:
+  // A picture larger than where it goes is drawn from a copy scaled to that
+  // size by area averaging, as a picture scaled straight to it looks (the
+  // painter's own smooth drawing samples only the nearest pixels, which
+  // leaves out detail and shows noise when it shrinks a picture much). The
+  // copy is kept while the picture and the size stay.
+  const QImage& fitted(const QImage& image, QSizeF to) {
+    const QSize size = to.toSize();
+    if (size.isEmpty() || (image.width() <= size.width() && image.height() <= size.height())) return image;
+    if (fittedKey_ != image.cacheKey() || fitted_.size() != size) {
+      fitted_ = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      fittedKey_ = image.cacheKey();
+    }
+    return fitted_;
+  }
+
   Image* img_;
+  QImage fitted_;
+  qint64 fittedKey_ = 0;
 };
 
 Image::Image(Container* container) : Control(container) {

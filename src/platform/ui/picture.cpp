@@ -66,6 +66,14 @@ Picture LoadPictureData(const QByteArray& bytes, QSize maxShown) {
   return p;
 }
 
+Picture LoadPictureFilling(const QByteArray& bytes, QSize box) {
+  QBuffer buf;
+  buf.setData(bytes);
+  buf.open(QIODevice::ReadOnly);
+  if (!box.isValid() || box.isEmpty()) return detail::decodeDevice(&buf, detail::Decode::Full);
+  return detail::decodeDevice(&buf, detail::Decode::Shown, box, true);
+}
+
 void SavePicture(const Picture& picture, const QString& path) {
   if (picture.isEmpty()) throw rt::RuntimeError(380, QStringLiteral("属性值无效"));
   QImage img = picture.image();

@@ -64,22 +64,47 @@ Picture::Format detectPictureFormat(const QByteArray& head);
 Picture LoadPicture();
 // Loads a picture file whatever its name.
 Picture LoadPicture(const QString& path);
-// Loads a picture decoded no larger than needed to show it within maxShown
-// (JPEG: libjpeg's scaled decoding); keeps the full picture's HIMETRIC size.
-// An empty maxShown decodes in full.
+// Loads a picture to be shown within maxShown: a larger one comes as the
+// size that fits (aspect kept), made as the picture scaled straight to it
+// would look (see "Decoding smaller" below); keeps the full picture's
+// HIMETRIC size. An empty maxShown decodes in full.
 Picture LoadPicture(const QString& path, QSize maxShown);
 // Loads from bytes (same rules as from a file).
 Picture LoadPictureData(const QByteArray& bytes, QSize maxShown = QSize());
+// Loads from bytes a picture to fill a box of its own shape (a cell of the
+// page grid, whose sides were rounded on their own): a picture at least as
+// large as the box comes as exactly the box, made as LoadPictureData makes
+// one; any other as LoadPictureData(bytes, box) gives it.
+Picture LoadPictureFilling(const QByteArray& bytes, QSize box);
 
 // ---- Probing and checking pictures ------------------------------------------------
 //
 // One path for the whole program: windows ask for a size, a check, a
 // thumbnail or a full picture and never decide how to decode.
+//
+// Decoding smaller: a picture wanted at a smaller size is decoded at the
+// smallest reduction its format offers that still leaves at least twice the
+// size wanted in both directions (JPEG: 1/2, 1/4 or 1/8 by libjpeg's DCT
+// scaling; an uncompressed BMP: the mean of each block of whole rows and
+// columns, read row by row, leaving four times the size wanted), then scaled
+// to the size wanted with a smooth (area-averaging) filter. A last step of at
+// least two keeps the result within a few levels of the picture scaled
+// straight from its full size; a reduction just above the size wanted would
+// blur it twice. A JPEG no larger than a thumbnail is decoded whole.
+//
+// A BMP's alpha channel is never used: such a picture shows its colour
+// channels as stored, in every view, as the classic runtime drew 32-bit BMPs.
 
 // The largest picture the program takes in, shows and edits.
 inline constexpr qint64 kMaxPicturePixels = 200'000'000;
-// The long side of a stored thumbnail, in pixels.
-inline constexpr int kThumbnailSide = 256;
+// The long side of a stored thumbnail, in pixels. A thumbnail serves cells of
+// at most half its size (viewer::serves): 192 x 144 for a 4:3 picture, the
+// page grid's cells at four to six columns in the designed window (and at
+// three for upright pictures); larger cells decode the picture itself.
+inline constexpr int kThumbnailSide = 384;
+// The JPEG quality of stored thumbnails; they are written without colour
+// subsampling, so fine colour detail survives at this small size.
+inline constexpr int kThumbnailQuality = 90;
 // Error number of a picture over kMaxPicturePixels (never 481 "图片无效").
 inline constexpr int kErrPictureTooLarge = 31036;
 
@@ -100,20 +125,36 @@ struct PictureInfo {
 PictureInfo ProbePicture(const QByteArray& bytes);
 PictureInfo ProbePictureFile(const QString& path);
 
-// The "load it and see" check: decodes the whole picture at the smallest
-// scale its format allows (JPEG 1/8), which reads every byte and so refuses
-// what a full decode refuses. Returns that small decode, with the full
-// picture's size (fullPixelSize, Width/Height in HIMETRIC). Errors: 481
+// The size of the stored thumbnail of a picture of `full` pixels: the long
+// side kThumbnailSide, the other in proportion (to the nearest pixel, at
+// least 1). A picture no larger than that is its own thumbnail's size.
+QSize ThumbnailSize(QSize full);
+
+// The "load it and see" check: decodes the whole picture, which reads every
+// byte and so refuses what a full decode refuses, at the smallest reduction
+// (JPEG 1/8 at the most) that leaves at least twice ThumbnailSize in both
+// directions, so that the check's decode always makes a sharp thumbnail.
+// Returns that decode, with the full picture's size (fullPixelSize,
+// Width/Height in HIMETRIC). Errors: 481
 // "图片无效" for bytes that are no (whole) picture, kErrPictureTooLarge with a
 // message naming the size and the limit, 53/75 for a missing or unreadable
 // file.
 Picture CheckPicture(const QByteArray& bytes);
 Picture CheckPictureFile(const QString& path);
 
-// A stored thumbnail: JPEG, long side at most kThumbnailSide, made from any
-// decode of the picture (for example CheckPicture's). Empty for an empty
-// picture.
+// A stored thumbnail: the picture scaled smoothly to
+// ThumbnailSize(fullPixelSize()) from the decode given, as a JPEG of quality
+// kThumbnailQuality without colour subsampling. For it to look like the
+// picture scaled straight to a cell, give a decode of at least twice that
+// size (CheckPicture's) or one of exactly that size made from such a decode
+// (LoadThumbnailPicture's); a smaller decode is written as it is. Empty for an
+// empty picture.
 QByteArray MakeThumbnail(const Picture& picture);
+// The picture at ThumbnailSize of its full size, scaled smoothly from the
+// check's decode (at least twice that size): what MakeThumbnail writes, and
+// what a cell of the page grid that is to get a thumbnail shows at its first
+// view. Same errors as CheckPicture.
+Picture LoadThumbnailPicture(const QByteArray& bytes);
 
 // ---- Turning and mirroring pixels (the editor's rotation and flips) -------------
 //

@@ -17,8 +17,8 @@ namespace detail {
 
 enum class Decode {
   Full,   // every pixel
-  Shown,  // no larger than needed to show the picture within a size
-  Check,  // the smallest scale the format allows (JPEG 1/8), every byte read
+  Shown,  // the size that fits within a size, from a decode of at least twice that
+  Check,  // at least twice the thumbnail's size (JPEG 1/8 at the most), every byte read
 };
 
 [[noreturn]] void throwInvalid();
@@ -32,8 +32,18 @@ PictureInfo probeDevice(QIODevice* dev);
 QImage newPixels(int w, int h, QImage::Format format);
 
 // Decodes the picture on the device (at its start). maxShown counts for
-// Decode::Shown only; an empty one decodes in full.
-Picture decodeDevice(QIODevice* dev, Decode mode, QSize maxShown = QSize());
+// Decode::Shown only; an empty one decodes in full. With `fill`, a picture
+// larger than maxShown comes as exactly maxShown (for a box of the
+// picture's own shape, whose sides were rounded on their own).
+Picture decodeDevice(QIODevice* dev, Decode mode, QSize maxShown = QSize(), bool fill = false);
+
+// The image scaled to `size` by area averaging (the image library's smooth
+// scaling); the image itself when it has that size already.
+QImage scaledSmoothly(const QImage& image, QSize size);
+
+// A baseline JPEG of the image at `quality` (0..100) with every colour
+// component at full resolution (4:4:4); empty when it cannot be written.
+QByteArray encodeJpegFullColour(const QImage& image, int quality);
 
 }  // namespace detail
 }  // namespace ui

@@ -3,14 +3,15 @@
 //
 // Sizes come from the file's header alone (JPEG: the frame header found by
 // walking the markers; BMP: the bitmap header). A JPEG is decoded smaller by
-// libjpeg's DCT scaling (through Qt's reader and its scaled size); an
-// uncompressed BMP larger than needed is read row by row, only the rows and
-// columns kept, so neither ever holds the full-size pixels.
+// libjpeg's DCT scaling at 1/2, 1/4 or 1/8 (through Qt's reader and its
+// scaled size); an uncompressed BMP larger than needed is read row by row into
+// the means of blocks of pixels, so neither ever holds the full-size pixels.
+// Either keeps at least twice the size wanted (a BMP four times), and the
+// last step to that size is Qt's smooth (area-averaging) scaling.
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
 
 #include <algorithm>
 #include <climits>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/runtime/variant.h"
 #include "platform/ui/picture_p.h"
@@ -162,8 +164,9 @@ std::optional<BmpLayout> bmpLayout(QIODevice* dev) {
     b.masks[1] = 0x0000FF00;
     b.masks[2] = 0x000000FF;
   }
-  // A picture with an alpha channel is left to Qt's reader.
-  if (b.masks[3] != 0 || (fields && (b.masks[0] == 0 || b.masks[1] == 0 || b.masks[2] == 0))) {
+  // An alpha mask is ignored (the picture shows its colour channels); a
+  // picture without all three colour masks is left to Qt's reader.
+  if (fields && (b.masks[0] == 0 || b.masks[1] == 0 || b.masks[2] == 0)) {
     b.readable = false;
     return b;
   }
@@ -197,8 +200,6 @@ struct Channel {
   int operator()(quint32 v) const { return max ? int(((v >> shift) & max) * 255 / max) : 0; }
 };
 
-// Every step-th row and column of an uncompressed BMP, from the middle of
-// each step, as an RGB32 picture; refuses a file too short for its pixels.
 // Whether the file holds every row of an uncompressed BMP's pixels (the
 // last row's padding may be missing).
 bool bmpComplete(QIODevice* dev, const BmpLayout& b) {
@@ -206,41 +207,69 @@ bool bmpComplete(QIODevice* dev, const BmpLayout& b) {
   return b.dataOffset >= 14 && dev->size() >= b.dataOffset + b.stride * (b.height - 1) + lastRow;
 }
 
-QImage readBmpSampled(QIODevice* dev, const BmpLayout& b, int step) {
+// An uncompressed BMP reduced by `step`: each pixel the mean of a block of
+// step x step pixels (the last rows and columns that make no whole block
+// are left out), as an RGB32 picture read row by row; refuses a file too
+// short for its pixels.
+QImage readBmpReduced(QIODevice* dev, const BmpLayout& b, int step) {
   if (!bmpComplete(dev, b)) throwInvalid();
-  const int ow = (b.width + step - 1) / step, oh = (b.height + step - 1) / step;
+  const int ow = std::max(1, b.width / step), oh = std::max(1, b.height / step);
+  const int bw = std::min(step, b.width), bh = std::min(step, b.height);  // the block
   QImage out(ow, oh, QImage::Format_RGB32);
   if (out.isNull()) throwInvalid();
   const Channel r(b.masks[0]), g(b.masks[1]), bl(b.masks[2]);
   QByteArray row(int(b.stride), Qt::Uninitialized);
   const uchar* s = reinterpret_cast<const uchar*>(row.constData());
+  auto pixel = [&](int x) -> QRgb {
+    switch (b.bpp) {
+      case 1: return b.palette[(s[x >> 3] >> (7 - (x & 7))) & 1];
+      case 4: return b.palette[(s[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
+      case 8: return b.palette[s[x]];
+      case 16: {
+        const quint32 v = le16(s + 2 * x);
+        return qRgb(r(v), g(v), bl(v));
+      }
+      case 24: return qRgb(s[3 * x + 2], s[3 * x + 1], s[3 * x]);
+      default: {
+        const quint32 v = le32(s + 4 * qint64(x));
+        return qRgb(r(v), g(v), bl(v));
+      }
+    }
+  };
+  std::vector<quint64> sum(size_t(ow) * 3);
+  const quint64 count = quint64(bw) * quint64(bh);
   for (int oy = 0; oy < oh; ++oy) {
-    const int y = std::min(b.height - 1, oy * step + step / 2);
-    const qint64 fileRow = b.topDown ? y : b.height - 1 - y;
-    const qint64 at = b.dataOffset + fileRow * b.stride;
-    if (!dev->seek(at) || dev->read(row.data(), b.stride) < std::min(b.stride, dev->size() - at)) throwInvalid();
-    QRgb* d = reinterpret_cast<QRgb*>(out.scanLine(oy));
-    for (int ox = 0; ox < ow; ++ox) {
-      const int x = std::min(b.width - 1, ox * step + step / 2);
-      switch (b.bpp) {
-        case 1: d[ox] = b.palette[(s[x >> 3] >> (7 - (x & 7))) & 1]; break;
-        case 4: d[ox] = b.palette[(s[x >> 1] >> ((x & 1) ? 0 : 4)) & 15]; break;
-        case 8: d[ox] = b.palette[s[x]]; break;
-        case 16: {
-          const quint32 v = le16(s + 2 * x);
-          d[ox] = qRgb(r(v), g(v), bl(v));
-          break;
-        }
-        case 24: d[ox] = qRgb(s[3 * x + 2], s[3 * x + 1], s[3 * x]); break;
-        default: {
-          const quint32 v = le32(s + 4 * qint64(x));
-          d[ox] = qRgb(r(v), g(v), bl(v));
-          break;
+    std::fill(sum.begin(), sum.end(), 0);
+    for (int y = oy * bh; y < oy * bh + bh; ++y) {
+      const qint64 fileRow = b.topDown ? y : b.height - 1 - y;
+      const qint64 at = b.dataOffset + fileRow * b.stride;
+      if (!dev->seek(at) || dev->read(row.data(), b.stride) < std::min(b.stride, dev->size() - at)) throwInvalid();
+      for (int ox = 0; ox < ow; ++ox) {
+        quint64* d = &sum[size_t(ox) * 3];
+        for (int x = ox * bw; x < ox * bw + bw; ++x) {
+          const QRgb p = pixel(x);
+          d[0] += quint64(qRed(p));
+          d[1] += quint64(qGreen(p));
+          d[2] += quint64(qBlue(p));
         }
       }
     }
+    QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(oy));
+    for (int ox = 0; ox < ow; ++ox) {
+      const quint64* d = &sum[size_t(ox) * 3];
+      line[ox] = qRgb(int((d[0] + count / 2) / count), int((d[1] + count / 2) / count), int((d[2] + count / 2) / count));
+    }
   }
   return out;
+}
+
+// The largest reduction out of `choices` (largest first) that leaves at
+// least twice `wanted` of a picture of `full` in both directions; 1 when none
+// does.
+int reductionFor(QSize full, QSize wanted, std::initializer_list<int> choices) {
+  for (int d : choices)
+    if (full.width() / d >= 2 * wanted.width() && full.height() / d >= 2 * wanted.height()) return d;
+  return 1;
 }
 
 // The image library's allocation limit (one for the whole program) raised,
@@ -277,26 +306,24 @@ PictureInfo probeDevice(QIODevice* dev) {
   return info;
 }
 
-Picture decodeDevice(QIODevice* dev, Decode mode, QSize maxShown) {
+Picture decodeDevice(QIODevice* dev, Decode mode, QSize maxShown, bool fill) {
   const PictureInfo info = probeDevice(dev);
   if (info.format == Picture::Format::None) throwInvalid();
   const QSize full = info.size;
   if (full.isValid() && info.pixels() > kMaxPicturePixels) throwTooLarge(full);
 
-  // The size wanted, or invalid for every pixel.
-  QSize target;
+  // The size wanted (invalid: every pixel). The check keeps twice the
+  // thumbnail's size and gives that decode; a picture to be shown comes as
+  // the size wanted, scaled from a decode of at least twice that.
+  QSize wanted;
   if (full.isValid()) {
-    if (mode == Decode::Check && (info.format == Picture::Format::Jpeg || info.format == Picture::Format::Bmp)) {
-      // The smallest scale (1/8 at most) that still leaves a whole
-      // thumbnail, so the check's decode can always make one.
-      const int longSide = std::max(full.width(), full.height());
-      int d = 8;
-      while (d > 1 && longSide / d < kThumbnailSide) d /= 2;
-      if (d > 1) target = QSize(std::max(1, full.width() / d), std::max(1, full.height() / d));
-    }
+    if (mode == Decode::Check && (info.format == Picture::Format::Jpeg || info.format == Picture::Format::Bmp))
+      wanted = ThumbnailSize(full);
     else if (mode == Decode::Shown && maxShown.isValid() && !maxShown.isEmpty() &&
              (full.width() > maxShown.width() || full.height() > maxShown.height()))
-      target = full.scaled(maxShown, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+      wanted = fill && full.width() >= maxShown.width() && full.height() >= maxShown.height()
+                   ? maxShown
+                   : full.scaled(maxShown, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
   }
 
   QImage img;
@@ -305,11 +332,14 @@ Picture decodeDevice(QIODevice* dev, Decode mode, QSize maxShown) {
     if (!b) throwInvalid();
     // A file cut short in its pixels is damaged, however it is decoded.
     if (b->readable && !bmpComplete(dev, *b)) throwInvalid();
-    if (b->readable && target.isValid()) {
-      const int step = std::max(1, std::min(full.width() / target.width(), full.height() / target.height()));
-      img = readBmpSampled(dev, *b, step);
-      if (mode == Decode::Shown && img.size() != target)
-        img = img.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (b->readable && wanted.isValid()) {
+      // Blocks that leave twice the thumbnail for the check, four times the
+      // size wanted for a picture shown (a block mean costs the same for any
+      // block, and the larger the last step the less it blurs).
+      const int keep = mode == Decode::Check ? 2 : 4;
+      const int step =
+          std::max(1, std::min(full.width() / (keep * wanted.width()), full.height() / (keep * wanted.height())));
+      if (step > 1) img = readBmpReduced(dev, *b, step);
     }
   }
   if (img.isNull()) {
@@ -317,9 +347,27 @@ Picture decodeDevice(QIODevice* dev, Decode mode, QSize maxShown) {
     QImageReader reader(dev, readerFormat(info.format));
     reader.setAutoTransform(false);
     reader.setDecideFormatFromContent(false);
-    if (info.format == Picture::Format::Jpeg && target.isValid()) {
-      reader.setScaledSize(target);
-      if (mode == Decode::Check) reader.setQuality(25);  // the fast inverse DCT; every byte is still read
+    // A picture no larger than a thumbnail is decoded whole: its detail sits
+    // at its finest scale, which libjpeg's reduced decodes fold back into it.
+    const bool small = full.width() <= kThumbnailSide && full.height() <= kThumbnailSide;
+    const int d = info.format == Picture::Format::Jpeg && wanted.isValid() && !small
+                      ? reductionFor(full, wanted, {8, 4, 2})
+                      : 1;
+    if (d > 1) {
+      const QSize reduced(std::max(1, full.width() / d), std::max(1, full.height() / d));
+      reader.setScaledSize(reduced);
+      if (mode == Decode::Check) {
+        // Every byte is read. libjpeg gives 1/d rounded up; a reader told a
+        // low quality makes that one row or column fewer by leaving it out
+        // rather than by resampling every pixel (its DCT is the same at
+        // these scales).
+        reader.setQuality(25);
+      } else {
+        // Only the whole blocks of d pixels (up to d - 1 of the last rows
+        // and columns are left out), so the reader gives exactly 1/d and
+        // never resamples it.
+        reader.setClipRect(QRect(0, 0, reduced.width() * d, reduced.height() * d));
+      }
     } else if (full.isValid()) {
       allowFullDecode(full);
       // A large colour picture is decoded into pixels in large pages: the
@@ -330,15 +378,20 @@ Picture decodeDevice(QIODevice* dev, Decode mode, QSize maxShown) {
         img = newPixels(full.width(), full.height(), QImage::Format_RGB32);
     }
     if (!reader.read(&img)) img = QImage();
-    // Kinds the reader cannot decode smaller are scaled after decoding.
-    if (!img.isNull() && target.isValid() && info.format != Picture::Format::Jpeg &&
-        (img.width() > target.width() || img.height() > target.height()))
-      img = img.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   }
   if (img.isNull()) throwInvalid();
+  // The classic runtime drew a 32-bit BMP without its alpha channel.
+  if (info.format == Picture::Format::Bmp && img.hasAlphaChannel())
+    img = img.convertToFormat(QImage::Format_ARGB32).convertToFormat(QImage::Format_RGB32);
+  if (mode == Decode::Shown && wanted.isValid()) img = scaledSmoothly(img, wanted);
   Picture p(img, info.format);
   if (full.isValid()) PictureAccess::setFullSize(p, full);
   return p;
+}
+
+QImage scaledSmoothly(const QImage& image, QSize size) {
+  if (image.isNull() || !size.isValid() || size.isEmpty() || image.size() == size) return image;
+  return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace detail
@@ -374,18 +427,35 @@ Picture CheckPictureFile(const QString& path) {
   return detail::decodeDevice(&f, detail::Decode::Check);
 }
 
+QSize ThumbnailSize(QSize full) {
+  if (!full.isValid() || full.isEmpty()) return QSize();
+  const int w = full.width(), h = full.height();
+  if (w <= kThumbnailSide && h <= kThumbnailSide) return full;
+  auto part = [](int side, int longSide) {
+    return std::max(1, int(std::lround(double(side) * kThumbnailSide / longSide)));
+  };
+  return w >= h ? QSize(kThumbnailSide, part(h, w)) : QSize(part(w, h), kThumbnailSide);
+}
+
 QByteArray MakeThumbnail(const Picture& picture) {
   if (picture.isEmpty()) return QByteArray();
   QImage img = picture.image();
-  if (img.width() > kThumbnailSide || img.height() > kThumbnailSide)
-    img = img.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  QByteArray out;
-  QBuffer buf(&out);
-  buf.open(QIODevice::WriteOnly);
-  QImageWriter w(&buf, "jpeg");
-  w.setQuality(85);
-  if (!w.write(img.convertToFormat(QImage::Format_RGB32))) return QByteArray();
-  return out;
+  const QSize want = ThumbnailSize(picture.fullPixelSize());
+  if (want.isValid() && img.width() >= want.width() && img.height() >= want.height())
+    img = detail::scaledSmoothly(img, want);
+  else if (img.width() > kThumbnailSide || img.height() > kThumbnailSide)  // a decode of another shape
+    img = detail::scaledSmoothly(img, ThumbnailSize(img.size()));
+  return detail::encodeJpegFullColour(img, kThumbnailQuality);
+}
+
+Picture LoadThumbnailPicture(const QByteArray& bytes) {
+  const Picture checked = CheckPicture(bytes);
+  const QSize want = ThumbnailSize(checked.fullPixelSize());
+  const QSize have = checked.image().size();
+  if (!want.isValid() || have == want || have.width() < want.width() || have.height() < want.height()) return checked;
+  Picture p(detail::scaledSmoothly(checked.image(), want), checked.format());
+  PictureAccess::setFullSize(p, checked.fullPixelSize());
+  return p;
 }
 
 }  // namespace ui

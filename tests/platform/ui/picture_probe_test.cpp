@@ -14,6 +14,7 @@
 
 #include "platform/runtime/variant.h"
 #include "platform/ui/ui.h"
+#include "look_pictures.h"
 #include "support/flat_pictures.h"
 #include "ui_test_support.h"
 
@@ -123,7 +124,7 @@ TEST_F(PictureProbe, ATwoHundredMegapixelJpegIsCheckedShownAndThumbnailedSmall) 
   const QByteArray thumb = ui::MakeThumbnail(checked);
   const ui::PictureInfo t = ui::ProbePicture(thumb);
   EXPECT_EQ(t.format, ui::Picture::Format::Jpeg);
-  EXPECT_EQ(t.size, QSize(256, 128));
+  EXPECT_EQ(t.size, QSize(ui::kThumbnailSide, ui::kThumbnailSide / 2));
 
   const ui::Picture shown = ui::LoadPicture(path, QSize(640, 480));
   EXPECT_EQ(shown.image().size(), QSize(640, 320));
@@ -141,7 +142,8 @@ TEST_F(PictureProbe, PicturesAboveTheLibrarysDefaultLimitLoadInFull) {
   ASSERT_TRUE(qvtest::writeFlatBmp(bmp, 6000, 6000, 10, 200, 30));
   EXPECT_EQ(ui::ProbePictureFile(bmp).size, QSize(6000, 6000));
   const ui::Picture checked = ui::CheckPictureFile(bmp);
-  EXPECT_EQ(checked.image().size(), QSize(750, 750));
+  // blocks of 7 x 7 pixels: the largest that leave twice the thumbnail's 384
+  EXPECT_EQ(checked.image().size(), QSize(857, 857));
   EXPECT_EQ(checked.fullPixelSize(), QSize(6000, 6000));
   EXPECT_EQ(QColor(checked.image().pixel(3, 3)), QColor(10, 200, 30));
   const ui::Picture shown = ui::LoadPicture(bmp, QSize(300, 300));
@@ -179,19 +181,26 @@ TEST_F(PictureProbe, TheCheckRefusesWhatAFullDecodeRefuses) {
   EXPECT_EQ(outcome([&] { ui::CheckPictureFile(dir.filePath("missing.jpg")); }).number, 53);
 }
 
-TEST_F(PictureProbe, TheCheckDecodesAnEighthAndKeepsTheColours) {
-  // An eighth where that still holds a whole thumbnail, else a larger part.
+TEST_F(PictureProbe, TheCheckKeepsTwiceTheThumbnailAndTheColours) {
+  // The smallest decode that still holds twice the thumbnail in both
+  // directions (a JPEG halves, quarters or eighths; a BMP takes the means of
+  // blocks of any size), else the whole picture.
   struct Case {
-    QSize full, checked;
+    QSize full, jpeg, bmp;
   };
-  for (const Case& c : {Case{{2400, 1600}, {300, 200}}, Case{{1600, 1200}, {400, 300}},
-                        Case{{600, 400}, {300, 200}}, Case{{300, 200}, {300, 200}}}) {
+  for (const Case& c : {Case{{2400, 1600}, {1200, 800}, {800, 533}}, Case{{1600, 1200}, {800, 600}, {800, 600}},
+                        Case{{6400, 1200}, {800, 150}, {800, 150}}, Case{{600, 400}, {600, 400}, {600, 400}},
+                        Case{{300, 200}, {300, 200}, {300, 200}}}) {
     for (const char* fmt : {"jpeg", "bmp"}) {
       SCOPED_TRACE(QStringLiteral("%1 %2x%3").arg(fmt).arg(c.full.width()).arg(c.full.height()).toStdString());
       const ui::Picture p = ui::CheckPicture(encode(halves(c.full.width(), c.full.height()), fmt));
-      EXPECT_EQ(p.image().size(), c.checked);
+      EXPECT_EQ(p.image().size(), fmt[0] == 'j' ? c.jpeg : c.bmp);
       EXPECT_EQ(p.fullPixelSize(), c.full);
-      EXPECT_GE(std::max(p.image().width(), p.image().height()), std::min(ui::kThumbnailSide, 300));
+      const QSize thumb = ui::ThumbnailSize(c.full);
+      if (p.image().size() != c.full) {
+        EXPECT_GE(p.image().width(), 2 * thumb.width());
+        EXPECT_GE(p.image().height(), 2 * thumb.height());
+      }
       const int w = p.image().width();
       const QColor left(p.image().pixel(10, 10)), right(p.image().pixel(w - 10, 10));
       EXPECT_NEAR(left.red(), 200, 12);
@@ -218,6 +227,102 @@ TEST_F(PictureProbe, TheSizeIsFoundBehindALargeExifBlock) {
   EXPECT_EQ(ui::ProbePicture(jpeg.left(64 * 1024)).size, QSize(300, 200));
   EXPECT_EQ(ui::ProbePictureFile(write("exif.jpg", jpeg)).size, QSize(300, 200));
   EXPECT_EQ(ui::CheckPicture(jpeg).fullPixelSize(), QSize(300, 200));
+}
+
+// ---- how smaller decodes look -----------------------------------------------------
+
+// A picture shown smaller comes at the size that fits and looks like the
+// picture scaled straight to it, also where the nearest reduction of the
+// decoder is only a little larger than the size shown (an eighth of 1600 x
+// 1200 is 200 x 150) or the picture itself is (a thumbnail in a cell).
+TEST_F(PictureProbe, PicturesShownSmallerLookLikeThePictureScaledStraight) {
+  struct Case {
+    QSize full, box, shown;
+    bool ownShape;  // the box has the picture's shape, its sides rounded on their own
+  };
+  const Case cases[] = {
+      {{1600, 1200}, {190, 142}, {189, 142}, true},
+      {{2400, 3200}, {364, 485}, {363, 485}, true},
+      {{4800, 800}, {321, 60}, {321, 53}, false},
+      {{384, 288}, {320, 240}, {320, 240}, true},
+      {{384, 288}, {158, 118}, {157, 118}, true},
+  };
+  for (const Case& c : cases) {
+    const QImage full = qvtest::photoLike(c.full.width(), c.full.height(), 3);
+    for (const char* fmt : {"jpeg", "bmp"}) {
+      SCOPED_TRACE(QStringLiteral("%1 %2x%3 in %4x%5").arg(fmt).arg(c.full.width()).arg(c.full.height())
+                       .arg(c.box.width()).arg(c.box.height()).toStdString());
+      const QByteArray bytes = encode(full, fmt);
+      const QImage decoded = ui::LoadPictureData(bytes).image();
+      const ui::Picture p = ui::LoadPictureData(bytes, c.box);
+      EXPECT_EQ(p.image().size(), c.shown);
+      EXPECT_EQ(p.fullPixelSize(), c.full);
+      EXPECT_LE(qvtest::meanDifference(p.image(), qvtest::scaledStraight(decoded, c.shown)), 2.0);
+      if (c.ownShape) {  // such a box is filled exactly
+        const ui::Picture filling = ui::LoadPictureFilling(bytes, c.box);
+        EXPECT_EQ(filling.image().size(), c.box);
+        EXPECT_LE(qvtest::meanDifference(filling.image(), qvtest::scaledStraight(decoded, c.box)), 2.0);
+      }
+    }
+  }
+}
+
+// A BMP decoded smaller takes the mean of the pixels it leaves out: a
+// checkerboard of single pixels comes out grey, as scaled straight, never
+// black or white.
+TEST_F(PictureProbe, BmpsDecodedSmallerTakeTheMeanOfTheirPixels) {
+  QImage board(2400, 1800, QImage::Format_RGB32);
+  for (int y = 0; y < board.height(); ++y)
+    for (int x = 0; x < board.width(); ++x) board.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+  const QByteArray bmp = encode(board, "bmp");
+  for (const ui::Picture& p : {ui::LoadPictureData(bmp, QSize(100, 75)), ui::CheckPicture(bmp)}) {
+    SCOPED_TRACE(p.image().width());
+    ASSERT_LT(p.image().width(), board.width());
+    EXPECT_LE(qvtest::meanDifference(p.image(), qvtest::scaledStraight(board, p.image().size())), 3.0);
+  }
+}
+
+// The stored thumbnail of a landscape, an upright and a panorama photo: the
+// picture at ThumbnailSize which, scaled down to a cell of half its size (the
+// largest it serves), looks like the picture scaled straight to that cell
+// (made from a decode of at least twice it, colour at full resolution).
+TEST_F(PictureProbe, ThumbnailsLookLikeThePictureScaledStraight) {
+  for (const QSize full : {QSize(2400, 1800), QSize(1800, 2400), QSize(4800, 800)}) {
+    SCOPED_TRACE(QStringLiteral("%1x%2").arg(full.width()).arg(full.height()).toStdString());
+    const QByteArray bytes = qvtest::photoLikeJpeg(full.width(), full.height(), 5);
+    const QImage decoded = ui::LoadPictureData(bytes).image();
+    const QSize size = ui::ThumbnailSize(full);
+    EXPECT_EQ(std::max(size.width(), size.height()), ui::kThumbnailSide);
+    for (const ui::Picture& from : {ui::CheckPicture(bytes), ui::LoadThumbnailPicture(bytes)}) {
+      const QByteArray thumb = ui::MakeThumbnail(from);
+      EXPECT_EQ(ui::ProbePicture(thumb).size, size);
+      const QSize cell = size / 2;
+      EXPECT_LE(qvtest::meanDifference(qvtest::scaledStraight(ui::LoadPictureData(thumb).image(), cell),
+                                       qvtest::scaledStraight(decoded, cell)),
+                2.5);
+    }
+  }
+}
+
+// A BMP's alpha channel is never used, decoded in full, smaller (read row by
+// row) or checked: every pixel shows its colour channels as stored.
+TEST_F(PictureProbe, ABmpsAlphaChannelIsNeverUsed) {
+  auto argb = [](int x, int y) -> QRgb {
+    const quint32 alpha = (x < 100 ? 0u : 128u) + (y < 50 ? 0u : 127u);
+    return (alpha << 24) | 0x3C82C8u;
+  };
+  for (const QSize size : {QSize(200, 100), QSize(2000, 1000)}) {
+    const QByteArray bmp = qvtest::bmpWithAlpha(size.width(), size.height(), [&](int x, int y) {
+      return argb(x * 200 / size.width(), y * 100 / size.height());
+    });
+    for (const ui::Picture& p : {ui::LoadPictureData(bmp), ui::LoadPictureData(bmp, QSize(100, 50)), ui::CheckPicture(bmp)}) {
+      SCOPED_TRACE(QStringLiteral("%1 wide, decoded %2 wide").arg(size.width()).arg(p.image().width()).toStdString());
+      EXPECT_FALSE(p.image().hasAlphaChannel());
+      const QImage& img = p.image();
+      for (const QPoint at : {QPoint(img.width() / 4, img.height() / 4), QPoint(3 * img.width() / 4, 3 * img.height() / 4)})
+        EXPECT_EQ(QColor(img.pixel(at)), QColor(0x3C, 0x82, 0xC8));
+    }
+  }
 }
 
 // ---- turning and mirroring ---------------------------------------------------------

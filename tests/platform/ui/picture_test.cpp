@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include "look_pictures.h"
+#include "platform/ui/render.h"
 #include "platform/ui/ui.h"
 #include "ui_test_support.h"
 
@@ -210,6 +212,23 @@ TEST_F(Pictures, ImageControlSizesToItsPictureUnlessStretched) {
   EXPECT_FLOAT_EQ(img.Width(), 3000);
   img.setPicture(ui::LoadPicture());
   EXPECT_TRUE(img.Picture().isEmpty());
+}
+
+// An image control shrinking its picture shows the mean of the pixels it
+// leaves out, as the picture scaled straight to it does: a checkerboard of
+// single pixels shows grey, never black and white.
+TEST_F(Pictures, AnImageShrinksItsPictureAsScaledStraight) {
+  ui::Form host;
+  ui::Image img{&host};
+  img.setStretch(true);
+  img.Move(0, 0, 1500, 1125);  // 100 x 75 pixels
+  QImage board(300, 225, QImage::Format_RGB32);
+  for (int y = 0; y < board.height(); ++y)
+    for (int x = 0; x < board.width(); ++x) board.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+  img.setPicture(ui::Picture(board));
+  const QImage shown = ui::renderToImage(img);
+  ASSERT_EQ(shown.size(), QSize(100, 75));
+  EXPECT_LE(qvtest::meanDifference(shown, qvtest::scaledStraight(board, shown.size())), 3.0);
 }
 
 // ---- dialogs -------------------------------------------------------------------
