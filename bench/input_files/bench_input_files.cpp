@@ -49,6 +49,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include "support/photos.h"
 #include <sqlite3.h>
 
@@ -357,6 +359,9 @@ void BM_Input200MP(benchmark::State& state) {
       dao::Database db = dao::OpenDatabase(folder.database());
       db.Execute(QStringLiteral("INSERT INTO tc01 ([序号],[图片]) VALUES (0, ?)"), {rt::Variant(qvbench::photoJpeg(64, 48, 1))});
     }
+    // the peaks from here on, after the heap gave back what the benchmarks
+    // before this one freed, as a new process would start
+    malloc_trim(0);
     QFile reset(QStringLiteral("/proc/self/clear_refs"));
     if (reset.open(QIODevice::WriteOnly)) reset.write("5");
     reset.close();
