@@ -55,10 +55,13 @@ QSize shownPixels(const GridGeometry& g, int32_t pw, int32_t ph, bool actualSize
 QSize thumbnailSizeOf(QSize full);
 
 // Whether a thumbnail of `have` pixels serves a cell of `shown` pixels: when
-// it is at least twice the cell in both directions (a panorama's short side
-// too). Scaled down by two or more, a thumbnail looks like the picture scaled
-// straight to the cell; scaled by less, its own pixels blur the cell a second
-// time.
+// it is one of ui::kThumbnailSide on its long side (as thumbnails are made
+// now) and at least twice the cell in both directions (a panorama's short
+// side too). Scaled down by two or more, a thumbnail looks like the picture
+// scaled straight to the cell; scaled by less, its own pixels blur the cell a
+// second time. A picture no larger than a thumbnail is its own, cheaper to
+// decode than to store again; a thumbnail of another size is one an earlier
+// version made (smaller, with halved colour), which no longer looks right.
 bool serves(QSize have, QSize shown);
 
 // Where a cell's picture is: a row of an album table, or (for rows without a

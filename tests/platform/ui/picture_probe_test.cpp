@@ -315,11 +315,14 @@ TEST_F(PictureProbe, ABmpsAlphaChannelIsNeverUsed) {
     const QByteArray bmp = qvtest::bmpWithAlpha(size.width(), size.height(), [&](int x, int y) {
       return argb(x * 200 / size.width(), y * 100 / size.height());
     });
-    for (const ui::Picture& p : {ui::LoadPictureData(bmp), ui::LoadPictureData(bmp, QSize(100, 50)), ui::CheckPicture(bmp)}) {
+    for (const ui::Picture& p :
+         {ui::LoadPictureData(bmp), ui::LoadPictureData(bmp, QSize(100, 50)), ui::CheckPicture(bmp)}) {
       SCOPED_TRACE(QStringLiteral("%1 wide, decoded %2 wide").arg(size.width()).arg(p.image().width()).toStdString());
       EXPECT_FALSE(p.image().hasAlphaChannel());
       const QImage& img = p.image();
-      for (const QPoint at : {QPoint(img.width() / 4, img.height() / 4), QPoint(3 * img.width() / 4, 3 * img.height() / 4)})
+      const int w = img.width(), h = img.height();
+      // the transparent and the two half opaque quarters
+      for (const QPoint at : {QPoint(w / 4, h / 4), QPoint(w * 3 / 4, h / 4), QPoint(w / 4, h * 3 / 4)})
         EXPECT_EQ(QColor(img.pixel(at)), QColor(0x3C, 0x82, 0xC8));
     }
   }
