@@ -17,8 +17,6 @@
 
 #include <QImage>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -123,7 +121,7 @@ TEST_F(LooksTest, CellsLookLikeThePictureScaledStraightToThem) {
       }
       // Only cells of at most half a thumbnail come from the thumbnails the
       // first view stored: every cell from four columns on, at three columns
-      // only the upright picture's (119 x 159 of 288 x 384). (A thumbnail
+      // only the upright picture's (119 x 159 of 240 x 320). (A thumbnail
       // the first view could not store while the file was busy leaves its
       // cell to the picture itself.)
       if (!first) {
