@@ -302,7 +302,8 @@ void BM_PeakCheck200(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakCheck200)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-[[maybe_unused]] const bool kFull200 = peakCase("full200", [] { return ui::LoadPicture(flat200()).image().size() == QSize(20000, 10000); });
+[[maybe_unused]] const bool kFull200 =
+    peakCase("full200", [] { return ui::LoadPicture(flat200()).image().size() == QSize(20000, 10000); });
 
 void BM_PeakFullDecode200(benchmark::State& state) {
   flat200();

@@ -80,7 +80,8 @@ QSize shownPixels(const GridGeometry& g, int32_t pw, int32_t ph, bool actualSize
 QSize thumbnailSizeOf(QSize full) { return ui::ThumbnailSize(full); }
 
 bool serves(QSize have, QSize shown) {
-  return have.isValid() && shown.isValid() && !shown.isEmpty() && have.width() >= 2 * shown.width() &&
+  return have.isValid() && shown.isValid() && !shown.isEmpty() &&
+         std::max(have.width(), have.height()) == ui::kThumbnailSide && have.width() >= 2 * shown.width() &&
          have.height() >= 2 * shown.height();
 }
 

@@ -5,9 +5,9 @@
 // A cell of the page grid is loaded apart from the window's own connection
 // (loadCell, on a worker's dao::PictureReader): the stored thumbnail when the
 // data layer confirms it belongs to the row's present picture and the cell is
-// no larger than it; otherwise the picture itself, decoded no larger than the
-// cell, and for a cell a thumbnail serves, a thumbnail is made from that one
-// decode and stored for next time.
+// at most half its size in both directions; otherwise the picture itself,
+// decoded at the cell's size, and for a cell a thumbnail serves, a thumbnail
+// is made from that one decode and stored for next time.
 #pragma once
 
 #include "platform/dao/dao.h"
@@ -55,10 +55,13 @@ QSize shownPixels(const GridGeometry& g, int32_t pw, int32_t ph, bool actualSize
 QSize thumbnailSizeOf(QSize full);
 
 // Whether a thumbnail of `have` pixels serves a cell of `shown` pixels: when
-// it is at least twice the cell in both directions (a panorama's short side
-// too). Scaled down by two or more, a thumbnail looks like the picture scaled
-// straight to the cell; scaled by less, its own pixels blur the cell a second
-// time.
+// it is one of ui::kThumbnailSide on its long side (as thumbnails are made
+// now) and at least twice the cell in both directions (a panorama's short
+// side too). Scaled down by two or more, a thumbnail looks like the picture
+// scaled straight to the cell; scaled by less, its own pixels blur the cell a
+// second time. A picture no larger than a thumbnail is its own, cheaper to
+// decode than to store again; a thumbnail of another size is one an earlier
+// version made (smaller, with halved colour), which no longer looks right.
 bool serves(QSize have, QSize shown);
 
 // Where a cell's picture is: a row of an album table, or (for rows without a

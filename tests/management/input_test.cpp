@@ -154,7 +154,8 @@ TEST_F(InputPageTest, AReplacedPictureBringsItsOwnThumbnail) {
     rs.Update();
     QFile::remove(pics + QStringLiteral("/old.jpg"));
   }
-  EXPECT_EQ(ui::LoadPictureData(row(3)(QStringLiteral("图片")).Thumbnail()).fullPixelSize(), ui::ThumbnailSize(QSize(300, 200)));
+  EXPECT_EQ(ui::LoadPictureData(row(3)(QStringLiteral("图片")).Thumbnail()).fullPixelSize(),
+            ui::ThumbnailSize(QSize(300, 200)));
   picture(QStringLiteral("3.jpg"), 64, 48, "JPG");
   frmSz& f = openOnPage1(true, true);
   select(f, QStringLiteral("3.jpg"));

@@ -98,10 +98,11 @@ Picture LoadPictureFilling(const QByteArray& bytes, QSize box);
 // The largest picture the program takes in, shows and edits.
 inline constexpr qint64 kMaxPicturePixels = 200'000'000;
 // The long side of a stored thumbnail, in pixels. A thumbnail serves cells of
-// at most half its size (viewer::serves): 192 x 144 for a 4:3 picture, the
-// page grid's cells at four to six columns in the designed window (and at
-// three for upright pictures); larger cells decode the picture itself.
-inline constexpr int kThumbnailSide = 384;
+// at most half its size (viewer::serves): 160 x 120 for a 4:3 picture, the
+// page grid's cells at four to six columns in the designed window (158 x 118
+// at four) and at three for upright pictures; larger cells decode the
+// picture itself.
+inline constexpr int kThumbnailSide = 320;
 // The JPEG quality of stored thumbnails; they are written without colour
 // subsampling, so fine colour detail survives at this small size.
 inline constexpr int kThumbnailQuality = 90;

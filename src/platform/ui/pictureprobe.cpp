@@ -257,7 +257,8 @@ QImage readBmpReduced(QIODevice* dev, const BmpLayout& b, int step) {
     QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(oy));
     for (int ox = 0; ox < ow; ++ox) {
       const quint64* d = &sum[size_t(ox) * 3];
-      line[ox] = qRgb(int((d[0] + count / 2) / count), int((d[1] + count / 2) / count), int((d[2] + count / 2) / count));
+      auto mean = [&](int c) { return int((d[c] + count / 2) / count); };
+      line[ox] = qRgb(mean(0), mean(1), mean(2));
     }
   }
   return out;

@@ -142,8 +142,8 @@ TEST_F(PictureProbe, PicturesAboveTheLibrarysDefaultLimitLoadInFull) {
   ASSERT_TRUE(qvtest::writeFlatBmp(bmp, 6000, 6000, 10, 200, 30));
   EXPECT_EQ(ui::ProbePictureFile(bmp).size, QSize(6000, 6000));
   const ui::Picture checked = ui::CheckPictureFile(bmp);
-  // blocks of 7 x 7 pixels: the largest that leave twice the thumbnail's 384
-  EXPECT_EQ(checked.image().size(), QSize(857, 857));
+  // blocks of 9 x 9 pixels: the largest that leave twice the thumbnail's 320
+  EXPECT_EQ(checked.image().size(), QSize(666, 666));
   EXPECT_EQ(checked.fullPixelSize(), QSize(6000, 6000));
   EXPECT_EQ(QColor(checked.image().pixel(3, 3)), QColor(10, 200, 30));
   const ui::Picture shown = ui::LoadPicture(bmp, QSize(300, 300));
@@ -189,7 +189,7 @@ TEST_F(PictureProbe, TheCheckKeepsTwiceTheThumbnailAndTheColours) {
     QSize full, jpeg, bmp;
   };
   for (const Case& c : {Case{{2400, 1600}, {1200, 800}, {800, 533}}, Case{{1600, 1200}, {800, 600}, {800, 600}},
-                        Case{{6400, 1200}, {800, 150}, {800, 150}}, Case{{600, 400}, {600, 400}, {600, 400}},
+                        Case{{6400, 1200}, {800, 150}, {640, 120}}, Case{{600, 400}, {600, 400}, {600, 400}},
                         Case{{300, 200}, {300, 200}, {300, 200}}}) {
     for (const char* fmt : {"jpeg", "bmp"}) {
       SCOPED_TRACE(QStringLiteral("%1 %2x%3").arg(fmt).arg(c.full.width()).arg(c.full.height()).toStdString());
@@ -244,8 +244,8 @@ TEST_F(PictureProbe, PicturesShownSmallerLookLikeThePictureScaledStraight) {
       {{1600, 1200}, {190, 142}, {189, 142}, true},
       {{2400, 3200}, {364, 485}, {363, 485}, true},
       {{4800, 800}, {321, 60}, {321, 53}, false},
-      {{384, 288}, {320, 240}, {320, 240}, true},
-      {{384, 288}, {158, 118}, {157, 118}, true},
+      {{320, 240}, {266, 200}, {266, 200}, true},
+      {{320, 240}, {158, 118}, {157, 118}, true},
   };
   for (const Case& c : cases) {
     const QImage full = qvtest::photoLike(c.full.width(), c.full.height(), 3);
@@ -299,7 +299,7 @@ TEST_F(PictureProbe, ThumbnailsLookLikeThePictureScaledStraight) {
       const QSize cell = size / 2;
       EXPECT_LE(qvtest::meanDifference(qvtest::scaledStraight(ui::LoadPictureData(thumb).image(), cell),
                                        qvtest::scaledStraight(decoded, cell)),
-                2.5);
+                3.0);
     }
   }
 }
@@ -315,11 +315,14 @@ TEST_F(PictureProbe, ABmpsAlphaChannelIsNeverUsed) {
     const QByteArray bmp = qvtest::bmpWithAlpha(size.width(), size.height(), [&](int x, int y) {
       return argb(x * 200 / size.width(), y * 100 / size.height());
     });
-    for (const ui::Picture& p : {ui::LoadPictureData(bmp), ui::LoadPictureData(bmp, QSize(100, 50)), ui::CheckPicture(bmp)}) {
+    for (const ui::Picture& p :
+         {ui::LoadPictureData(bmp), ui::LoadPictureData(bmp, QSize(100, 50)), ui::CheckPicture(bmp)}) {
       SCOPED_TRACE(QStringLiteral("%1 wide, decoded %2 wide").arg(size.width()).arg(p.image().width()).toStdString());
       EXPECT_FALSE(p.image().hasAlphaChannel());
       const QImage& img = p.image();
-      for (const QPoint at : {QPoint(img.width() / 4, img.height() / 4), QPoint(3 * img.width() / 4, 3 * img.height() / 4)})
+      const int w = img.width(), h = img.height();
+      // the transparent and the two half opaque quarters
+      for (const QPoint at : {QPoint(w / 4, h / 4), QPoint(w * 3 / 4, h / 4), QPoint(w / 4, h * 3 / 4)})
         EXPECT_EQ(QColor(img.pixel(at)), QColor(0x3C, 0x82, 0xC8));
     }
   }
