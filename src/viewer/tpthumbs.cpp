@@ -96,11 +96,11 @@ namespace {
 // The picture at exactly `target` (a cell's size) when it is larger, made as
 // the picture scaled straight to it looks (ui::LoadPictureFilling); asked for
 // its thumbnail's size, the picture a thumbnail is made from (at that size,
-// from a decode of at least twice it).
-ui::Picture decodeNoLargerThan(const QByteArray& bytes, QSize target) {
+// from a decode of at least twice it). `full` is the picture's own size,
+// from its header.
+ui::Picture decodeNoLargerThan(const QByteArray& bytes, QSize target, QSize full) {
   ui::Picture p;
   try {
-    const QSize full = ui::ProbePicture(bytes).size;
     const QSize thumb = ui::ThumbnailSize(full);
     if (target.isValid() && target == thumb && thumb != full)
       p = ui::LoadThumbnailPicture(bytes);
@@ -148,7 +148,7 @@ CellPicture loadCell(dao::PictureReader* reader, const CellSource& cell, const Q
     const ui::PictureInfo info = ui::ProbePicture(cell.bytes);
     if (!info.isPicture() || info.pixels() > ui::kMaxPicturePixels) return out;
     out.fullSize = info.size;
-    out.picture = decodeNoLargerThan(cell.bytes, shownFor(cell, info.size));
+    out.picture = decodeNoLargerThan(cell.bytes, shownFor(cell, info.size), info.size);
     out.from = CellPicture::From::Picture;
     return out;
   }
@@ -182,7 +182,7 @@ CellPicture loadCell(dao::PictureReader* reader, const CellSource& cell, const Q
   if (!t.thumbnail.isEmpty() && cell.shown.isValid()) {
     const ui::PictureInfo ti = ui::ProbePicture(t.thumbnail);
     if (ti.isPicture() && serves(ti.size, cell.shown)) {
-      out.picture = decodeNoLargerThan(t.thumbnail, cell.shown);
+      out.picture = decodeNoLargerThan(t.thumbnail, cell.shown, ti.size);
       if (!out.picture.isEmpty()) {
         out.id = t.id;
         out.from = CellPicture::From::Thumbnail;
@@ -209,7 +209,7 @@ CellPicture loadCell(dao::PictureReader* reader, const CellSource& cell, const Q
     const QSize thumb = thumbnailSizeOf(info.size);
     const bool makeThumb =
         b.id.stored() && (t.thumbnail.isEmpty() || !(b.id == t.id)) && serves(thumb, shown);
-    out.picture = decodeNoLargerThan(b.bytes, makeThumb ? thumb : shown);
+    out.picture = decodeNoLargerThan(b.bytes, makeThumb ? thumb : shown, info.size);
     if (makeThumb && !out.picture.isEmpty()) {
       const QByteArray jpeg = ui::MakeThumbnail(out.picture);
       if (!jpeg.isEmpty()) hooks.store(reader, b.id, jpeg);
