@@ -1118,11 +1118,7 @@ int frmSz::wjlr() {
   try {
     // The album's rows on a connection of their own; each picture goes in with
     // its row in one update, so a failure leaves the row as it was.
-    const InputTarget target = openInputTarget(*this, run, rs);
-    const bool replace = target.replace;
-    const bool fill = target.fill;
-    int next = target.next;
-    const QHash<double, int>& rows = target.rows;
+    auto [replace, fill, next, rows] = openInputTarget(*this, run, rs);
 
     struct Entry {
       int index;
@@ -1280,11 +1276,7 @@ int frmSz::sklr() {
   // What a failure that escapes the steps below stops the run with.
   const QString* failing = &kAlbumUnreadable;
   try {
-    const InputTarget target = openInputTarget(*this, run, rs);
-    const bool replace = target.replace;
-    const bool fill = target.fill;
-    int next = target.next;
-    const QHash<double, int>& rows = target.rows;
+    auto [replace, fill, next, rows] = openInputTarget(*this, run, rs);
 
     failing = &kSourceUnreadable;
     // The album's own file is read through the connection that writes it:

@@ -497,10 +497,11 @@ void Database::UsePictureStore() const {
   // Written only when something is missing or of the first layout.
   bool current = HasPictureStore(c.db) && !HasTable(c.db, kOldThumbTable);
   if (current) {
-    Stmt st(c.db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (type = 'trigger' AND name IN "
-                                 "('MSysQvPicturesAdded', 'MSysQvPicturesChanged', 'MSysQvPicturesRemoved')) OR "
-                                 "(type = 'index' AND name = 'MSysQvPicturesRow')"));
-    current = st.Step() && sqlite3_column_int(st.get(), 0) == 3;
+    // the store's three triggers, and no index of the first layout
+    Stmt st(c.db, QStringLiteral("SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name IN "
+                                 "('MSysQvPicturesAdded', 'MSysQvPicturesChanged', 'MSysQvPicturesRemoved')) = 3 AND "
+                                 "NOT EXISTS (SELECT 1 FROM sqlite_master WHERE name = 'MSysQvPicturesRow')"));
+    current = st.Step() && sqlite3_column_int(st.get(), 0) == 1;
   }
   Savepoint sp(c.db);
   if (!current) UpgradePictureStore(c.db);
