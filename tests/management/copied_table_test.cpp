@@ -47,23 +47,13 @@ QByteArray jpegOf(int w, int h, QColor c) {
 
 }  // namespace
 
-TEST_F(InputPageTest, InputFromATableWithACopiedAlbumStatementInAFileWithoutTheStore) {
+TEST_F(SourceInputTest, InputFromATableWithACopiedAlbumStatementInAFileWithoutTheStore) {
   makeAlbum({4});
   const QString dir = folder.filePath(QStringLiteral("other"));
   QDir().mkpath(dir);
   const QList<QByteArray> sources = {jpegOf(31, 20, Qt::green), jpegOf(32, 20, Qt::red), jpegOf(33, 20, Qt::blue)};
   copyAlbumStatement(folder.databasePath(), dir + QStringLiteral("/other.mdb"), QStringLiteral("pics"), sources);
-  frmSz& f = open();
-  f.sstFz.clickTab(1);
-  f.cboBm.setListIndex(indexOf(f.cboBm, QStringLiteral("tc02")));
-  f.optYl[1].setValue(true);
-  f.optCz[1].setValue(true);
-  f.dir1.setPath(dir);
-  f.fil1.clickEntry(0);
-  ASSERT_EQ(f.lstSb.ListCount(), 1);
-  f.lstSb.setListIndex(0);
-  f.cmdQx.raiseClick();  // 全部对应
-  f.cmdQx.raiseClick();  // 全部记录
+  frmSz& f = chooseAll(dir, QStringLiteral("other.mdb"), QStringLiteral("pics"));
   ASSERT_EQ(f.lstSu.ListCount(), 3);
   dlg->answerMsgBox(ui::vbOK);
   f.cmdLr.raiseClick();

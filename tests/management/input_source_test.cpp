@@ -6,51 +6,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
-namespace {
-
-
-}  // namespace
-
-class SourceInputTest : public InputPageTest {
- protected:
-  // Rows 1..n of an album-like table of database d, each with its own picture.
-  QList<QByteArray> fill(const dao::Database& d, const QString& table, int n, const QByteArray& picture) {
-    QList<QByteArray> pictures;
-    d.BeginTrans();
-    dao::Recordset rs = d.OpenRecordset(dao::Bracket(table));
-    for (int i = 1; i <= n; ++i) {
-      pictures << numbered(picture, i);
-      rs.AddNew();
-      rs(QStringLiteral("序号")) = rt::Variant(int32_t(i));
-      rs(QStringLiteral("备注")) = rt::Variant(QStringLiteral("来自%1").arg(i));
-      rs(QStringLiteral("图片")).AppendChunk(pictures.last());
-      rs.Update();
-    }
-    d.CommitTrans();
-    return pictures;
-  }
-
-  // Page 1 with every record of the table chosen, mapped field by field, to
-  // be appended to tc02.
-  frmSz& chooseAll(const QString& dir, const QString& file, const QString& table) {
-    frmSz& f = open();
-    f.sstFz.clickTab(1);
-    f.cboBm.setListIndex(indexOf(f.cboBm, QStringLiteral("tc02")));
-    f.optYl[1].setValue(true);
-    f.optCz[1].setValue(true);
-    f.dir1.setPath(dir);
-    f.fil1.clickEntry(entry(f, file));
-    for (int i = 0; i < f.lstSb.ListCount(); ++i)
-      if (f.lstSb.List(i) == table) f.lstSb.setListIndex(i);
-    EXPECT_EQ(f.ybm, table);
-    f.cmdQx.raiseClick();  // 全部对应
-    f.cmdQx.raiseClick();  // 全部记录
-    return f;
-  }
-
-  static QString ownFile() { return qvdata::kDatabaseFile; }
-};
-
 // More records than the read-ahead window holds, each large enough that a
 // batch of them outgrows the connection's page cache: the rows read after the
 // window is full are read while the batch is being written.
