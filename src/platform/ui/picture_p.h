@@ -5,6 +5,8 @@
 #include <QIODevice>
 #include <QImage>
 
+#include <limits>
+
 #include "platform/ui/picture.h"
 
 namespace ui {
@@ -42,8 +44,10 @@ Picture decodeDevice(QIODevice* dev, Decode mode, QSize maxShown = QSize(), bool
 QImage scaledSmoothly(const QImage& image, QSize size);
 
 // A baseline JPEG of the image at `quality` (0..100) with every colour
-// component at full resolution (4:4:4); empty when it cannot be written.
-QByteArray encodeJpegFullColour(const QImage& image, int quality);
+// component at full resolution (4:4:4); empty when it cannot be written or
+// would be longer than `limit` bytes.
+QByteArray encodeJpegFullColour(const QImage& image, int quality,
+                                qsizetype limit = std::numeric_limits<qsizetype>::max());
 
 }  // namespace detail
 }  // namespace ui
