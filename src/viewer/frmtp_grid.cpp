@@ -4,6 +4,7 @@
 #include "data/tables.h"
 #include "platform/runtime/basic.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/units.h"
 #include "platform/ui/errors.h"
 #include "viewer/mektp.h"
 #include "viewer/tprules.h"
@@ -52,8 +53,7 @@ void prefetchNextPage(frmTp& f, const QString& table, const viewer::GridGeometry
     for (int i = 0; i < f.myzs && !next.EOF(); ++i, next.MoveNext()) {
       auto px = viewer::parsePixels(fieldText(next, qvdata::album::kPixels));
       if (!px) continue;  // placed by its header: read when drawn
-      cells.push_back(cellSource(next, table, g, viewer::roundEven(px->w * 15.0),
-                                 viewer::roundEven(px->h * 15.0), actual, false));
+      cells.push_back(cellSource(next, table, g, rt::PixelsToTwips(px->w), rt::PixelsToTwips(px->h), actual, false));
     }
   });
   if (!cells.empty()) viewer::pageLoader().prefetch(file, &f, std::move(cells));
@@ -131,8 +131,8 @@ void frmTp::xstp() {
     ResumeNext([&] { r.atEnd = !tcjl || tcjl.EOF(); });
     if (r.atEnd) continue;
     if (auto px = viewer::parsePixels(fieldText(tcjl, qvdata::album::kPixels))) {
-      r.pw = viewer::roundEven(px->w * 15.0);
-      r.ph = viewer::roundEven(px->h * 15.0);
+      r.pw = rt::PixelsToTwips(px->w);
+      r.ph = rt::PixelsToTwips(px->h);
     }
     QString date;
     ResumeNext([&] {
@@ -162,8 +162,8 @@ void frmTp::xstp() {
       pic = page->take(static_cast<size_t>(r.job));
       if ((r.pw <= 0 || r.ph <= 0) && pic.fullSize.isValid()) {
         // no usable stored size: the picture's own
-        r.pw = pic.fullSize.width() * 15;
-        r.ph = pic.fullSize.height() * 15;
+        r.pw = rt::PixelsToTwips(pic.fullSize.width());
+        r.ph = rt::PixelsToTwips(pic.fullSize.height());
       }
     }
     const viewer::CellPlacement c = viewer::cellPlacement(g, i, r.pw, r.ph, actual);
@@ -233,8 +233,8 @@ void frmTp::imgXs_DblClick(int Index) {
   if (rs.RecordCount() == 0) return;  // the row is gone
   int32_t picW = 0, picH = 0;
   if (auto px = viewer::parsePixels(fieldText(rs, qvdata::album::kPixels))) {
-    picW = viewer::roundEven(px->w * 15.0);
-    picH = viewer::roundEven(px->h * 15.0);
+    picW = rt::PixelsToTwips(px->w);
+    picH = rt::PixelsToTwips(px->h);
   }
   pic0.setVisible(true);
   const int32_t availW = viewer::roundEven(Width() - 2130);
@@ -245,8 +245,8 @@ void frmTp::imgXs_DblClick(int Index) {
   if (picW <= 0 || picH <= 0) {
     const QSize full = img0.Picture().fullPixelSize();
     if (full.isValid()) {
-      picW = full.width() * 15;
-      picH = full.height() * 15;
+      picW = rt::PixelsToTwips(full.width());
+      picH = rt::PixelsToTwips(full.height());
     }
   }
   const bool actual = button(20).Image() == QStringLiteral("cm");

@@ -1,5 +1,6 @@
 #include "viewer/tpthumbs.h"
 
+#include "platform/runtime/units.h"
 #include "platform/ui/control.h"
 
 #include <algorithm>
@@ -121,7 +122,7 @@ ui::Picture decodeNoLargerThan(const QByteArray& bytes, QSize target, QSize full
 QSize shownFor(const CellSource& cell, QSize full) {
   if (cell.shown.isValid()) return cell.shown;
   if (!full.isValid()) return QSize();
-  return shownPixels(cell.grid, full.width() * 15, full.height() * 15, cell.actual);
+  return shownPixels(cell.grid, rt::PixelsToTwips(full.width()), rt::PixelsToTwips(full.height()), cell.actual);
 }
 
 struct ReadGuard {

@@ -4,6 +4,7 @@
 
 #include "platform/runtime/colour.h"
 #include "platform/ui/errors.h"
+#include "viewer/tppages.h"
 #include "viewer/tprules.h"
 
 #include <QAbstractScrollArea>
@@ -502,6 +503,54 @@ TEST_F(ViewerTest, CellsNeverShowAnotherRowsPictureAndMissingSizesComeFromThePic
   EXPECT_FALSE(f.imgXs[2].Picture().isEmpty());
   EXPECT_TRUE(f.imgXs[3].Picture().isEmpty());
   EXPECT_FALSE(QFile::exists(folder.filePath("ls.tmp")));
+}
+
+namespace {
+
+// The header of a 1-bit BMP of w x h pixels, without its pixels: its size is
+// read, its pixels are not there to be drawn.
+QByteArray bmpHeader(int32_t w, int32_t h) {
+  QByteArray b(62, '\0');
+  auto put = [&](int at, quint32 v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + i] = char((v >> (8 * i)) & 0xFF);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put(2, 62, 4);         // the file's length as the header says it
+  put(10, 62, 4);        // where the pixels start
+  put(14, 40, 4);        // the info header's size
+  put(18, quint32(w), 4);
+  put(22, quint32(h), 4);
+  put(26, 1, 2);         // planes
+  put(28, 1, 2);         // bits a pixel
+  put(46, 2, 4);         // colours in the palette
+  put(58, 0xFFFFFF, 3);  // the second colour white
+  return b;
+}
+
+}  // namespace
+
+// A picture 150 million pixels wide (within the 200-megapixel limit) is wider
+// than a 32-bit number of twips can say. A row without a stored size (no
+// stored size takes a side over a million) is placed by its picture's
+// header, as the widest picture there is; the single view opens on it.
+TEST_F(ViewerTest, APictureWiderThanTwipsCanSayIsPlacedAsTheWidest) {
+  makeAlbum(db(), "tc01", 2, "长图");
+  const QByteArray wide = bmpHeader(150'000'000, 1);
+  ASSERT_EQ(ui::ProbePicture(wide).size, QSize(150'000'000, 1));
+  addRow(db(), "tc01", 1, "", "", wide);
+  setSetting("当前像册", rt::Variant(QStringLiteral("01")));
+  frmTp& f = open();
+  f.txtLs.setText("2列");
+  f.tlb1.clickButton("xs");
+  const auto g = viewer::gridGeometry(4, f.tqk);
+  const viewer::Rect at = viewer::cellPlacement(g, 0, INT32_MAX, 15, false).picture;
+  EXPECT_EQ(f.imgXs[0].Width(), at.width);
+  EXPECT_EQ(f.imgXs[0].Height(), at.height);
+  EXPECT_LT(f.imgXs[0].Height(), g.cellH / 10);
+  f.imgXs[0].raiseDblClick();
+  EXPECT_TRUE(f.pic0.Visible());
+  viewer::pageLoader().waitIdle();
 }
 
 TEST_F(ViewerTest, LabelsFollowTheSwitchAndTheColumns) {

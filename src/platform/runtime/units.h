@@ -8,9 +8,13 @@ namespace rt {
 
 inline constexpr int32_t kTwipsPerPixel = 15;
 
-// Twips <-> pixels, rounded to the nearest whole number (halves away from zero).
+// Twips <-> pixels, rounded to the nearest whole number (halves away from
+// zero) and held to the range of int32_t: a picture's width in twips passes
+// it beyond about 143 million pixels, within the pictures the program takes.
 int32_t TwipsToPixels(double twips);
 int32_t PixelsToTwips(double pixels);
+// The same for whole pixels, worked out in 64 bits.
+int32_t PixelsToTwips(int32_t pixels);
 
 // HIMETRIC <-> pixels at 96 dots per inch (exact, not rounded).
 double PixelsToHimetric(double pixels);

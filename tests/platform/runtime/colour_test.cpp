@@ -67,6 +67,12 @@ TEST(Units, TwipsPixelsAndHimetric) {
   EXPECT_EQ(TwipsToPixels(9840), 656);
   EXPECT_EQ(PixelsToTwips(640), 9600);
   EXPECT_EQ(PixelsToTwips(0.5), 8);
+  // a picture's side in twips stops at the ends of the 32-bit range
+  EXPECT_EQ(PixelsToTwips(143'165'576), 2'147'483'640);
+  EXPECT_EQ(PixelsToTwips(150'000'000), INT32_MAX);
+  EXPECT_EQ(PixelsToTwips(-150'000'000), INT32_MIN);
+  EXPECT_EQ(PixelsToTwips(3.0e9), INT32_MAX);
+  EXPECT_EQ(TwipsToPixels(-1e300), INT32_MIN);
   EXPECT_DOUBLE_EQ(PixelsToHimetric(96), 2540.0);
   EXPECT_DOUBLE_EQ(HimetricToPixels(2540), 96.0);
   // The windows' rule on a picture's size gives back its pixels.
