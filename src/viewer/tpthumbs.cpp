@@ -80,9 +80,17 @@ QSize shownPixels(const GridGeometry& g, int32_t pw, int32_t ph, bool actualSize
 
 QSize thumbnailSizeOf(QSize full) { return ui::ThumbnailSize(full); }
 
+namespace {
+
+// Whether a thumbnail of `have` pixels is one this version makes.
+bool thisVersionsSize(QSize have) {
+  return have.isValid() && std::max(have.width(), have.height()) == ui::kThumbnailSide;
+}
+
+}  // namespace
+
 bool serves(QSize have, QSize shown) {
-  return have.isValid() && shown.isValid() && !shown.isEmpty() &&
-         std::max(have.width(), have.height()) == ui::kThumbnailSide && have.width() >= 2 * shown.width() &&
+  return thisVersionsSize(have) && shown.isValid() && !shown.isEmpty() && have.width() >= 2 * shown.width() &&
          have.height() >= 2 * shown.height();
 }
 
@@ -179,10 +187,15 @@ CellPicture loadCell(dao::PictureReader* reader, const CellSource& cell, const Q
     out.from = CellPicture::From::Memory;
     return out;
   }
-  // the stored thumbnail, when it is the present picture's and large enough
-  if (!t.thumbnail.isEmpty() && cell.shown.isValid()) {
+  // the stored thumbnail, when it is the present picture's and large enough;
+  // one that is no thumbnail of this version (bytes that are no picture, a
+  // size an earlier version made) or does not decode serves no cell, and is
+  // made again below when this cell is one a thumbnail serves
+  bool storedUnusable = false;
+  if (!t.thumbnail.isEmpty()) {
     const ui::PictureInfo ti = ui::ProbePicture(t.thumbnail);
-    if (ti.isPicture() && serves(ti.size, cell.shown)) {
+    storedUnusable = !ti.isPicture() || !thisVersionsSize(ti.size);
+    if (!storedUnusable && cell.shown.isValid() && serves(ti.size, cell.shown)) {
       out.picture = decodeNoLargerThan(t.thumbnail, cell.shown, ti.size);
       if (!out.picture.isEmpty()) {
         out.id = t.id;
@@ -190,6 +203,7 @@ CellPicture loadCell(dao::PictureReader* reader, const CellSource& cell, const Q
         remember(out);
         return out;
       }
+      storedUnusable = true;
     }
   }
   // the picture itself
@@ -208,8 +222,9 @@ CellPicture loadCell(dao::PictureReader* reader, const CellSource& cell, const Q
     out.fullSize = info.size;
     const QSize shown = shownFor(cell, info.size);
     const QSize thumb = thumbnailSizeOf(info.size);
-    const bool makeThumb =
-        b.id.stored() && (t.thumbnail.isEmpty() || !(b.id == t.id)) && serves(thumb, shown);
+    // a good thumbnail of these bytes is kept, also when this cell is too large for it
+    const bool haveThumb = !t.thumbnail.isEmpty() && b.id == t.id && !storedUnusable;
+    const bool makeThumb = b.id.stored() && !haveThumb && serves(thumb, shown);
     out.picture = decodeNoLargerThan(b.bytes, makeThumb ? thumb : shown, info.size);
     if (makeThumb && !out.picture.isEmpty()) {
       const QByteArray jpeg = ui::MakeThumbnail(out.picture);

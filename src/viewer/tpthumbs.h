@@ -7,7 +7,8 @@
 // data layer confirms it belongs to the row's present picture and the cell is
 // at most half its size in both directions; otherwise the picture itself,
 // decoded at the cell's size, and for a cell a thumbnail serves, a thumbnail
-// is made from that one decode and stored for next time.
+// is made from that one decode and stored for next time (also in place of a
+// stored one that does not decode or is of an earlier version's size).
 #pragma once
 
 #include "platform/dao/dao.h"

@@ -191,6 +191,61 @@ TEST_F(ThumbsTest, FirstViewStoresThumbnailsThatTheNextViewUses) {
                    Qt::black));
 }
 
+// A stored thumbnail that is no use (bytes that are no picture, a thumbnail of
+// an earlier version's size) is made again when its cell is next drawn at a
+// size thumbnails serve, and the view after draws every cell from the stored
+// thumbnails. Cells too large for a thumbnail leave the stored ones as they
+// are, and a good one is never made again.
+TEST_F(ThumbsTest, UnusableStoredThumbnailsAreMadeAgain) {
+  makeAlbum(6, 1600, 1200);
+  if (!keepsThumbnails()) GTEST_SKIP() << "this database keeps no thumbnails";
+  frmTp& f = openWith(QStringLiteral("6列"));
+  const QString ofRow = QStringLiteral("(SELECT 图片 FROM tc01 WHERE 序号 = %1)");
+  {
+    qvtest::RawSqlite raw(folder.databasePath());
+    raw.exec(QStringLiteral("UPDATE MSysQvThumbnails SET thumb = x'00ff' WHERE pic = ") + ofRow.arg(2));
+    raw.execBlob(QStringLiteral("UPDATE MSysQvThumbnails SET thumb = ? WHERE pic = ") + ofRow.arg(3),
+                 jpeg(384, 288, kColours[2], 2));
+    raw.execBlob(QStringLiteral("UPDATE MSysQvThumbnails SET thumb = ? WHERE pic = ") + ofRow.arg(4),
+                 jpeg(160, 120, kColours[3], 3));
+    // a good thumbnail, told apart by its colour
+    raw.execBlob(QStringLiteral("UPDATE MSysQvThumbnails SET thumb = ? WHERE pic = ") + ofRow.arg(5),
+                 jpeg(ui::kThumbnailSide, ui::kThumbnailSide * 3 / 4, Qt::black));
+  }
+  auto reader = dao::PictureReader::Open(folder.databasePath());
+  auto stored = [&](int n) { return reader->StoredThumbnail("tc01", "图片", rowIdOf(n)).thumbnail; };
+  auto redraw = [&](const QString& cols) {
+    viewer::pageLoader().forget();
+    f.txtLs.setText(cols);
+    f.tlb1.clickButton("xs");
+    viewer::pageLoader().waitIdle();
+  };
+
+  redraw(QStringLiteral("2列"));
+  EXPECT_EQ(stored(2), QByteArray::fromHex("00ff"));
+  EXPECT_EQ(ui::ProbePicture(stored(3)).size, QSize(384, 288));
+  EXPECT_EQ(ui::ProbePicture(stored(4)).size, QSize(160, 120));
+
+  redraw(QStringLiteral("6列"));
+  const int64_t read = viewer::PageLoader::picturesRead();
+  const int64_t used = viewer::PageLoader::thumbnailsUsed();
+  redraw(QStringLiteral("6列"));
+  EXPECT_EQ(viewer::PageLoader::picturesRead(), read);
+  EXPECT_EQ(viewer::PageLoader::thumbnailsUsed(), used + 6);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_TRUE(near(middle(f.imgXs[i].Picture()), i == 4 ? QColor(Qt::black) : kColours[i])) << i;
+  for (int n : {2, 3, 4}) {
+    const QByteArray bytes = stored(n);
+    EXPECT_EQ(ui::ProbePicture(bytes).size, QSize(ui::kThumbnailSide, ui::kThumbnailSide * 3 / 4)) << n;
+    ui::Picture thumb;
+    try {
+      thumb = ui::LoadPictureData(bytes);
+    } catch (const std::exception&) {
+    }
+    EXPECT_TRUE(near(middle(thumb), kColours[n - 1])) << n;
+  }
+}
+
 // Cells larger than a thumbnail show the picture itself, decoded at their size.
 TEST_F(ThumbsTest, LargeCellsShowThePictureItself) {
   makeAlbum(2, 1600, 1200);
