@@ -43,4 +43,12 @@ bool isAlbumTableName(const QString& name) {
          name.at(3).unicode() < 128;
 }
 
+QString ownTableStatement(const QString& name) {
+  if (isAlbumTableName(name)) return albumCreateStatement(name);
+  const QStringList names = systemTableNames(), statements = systemTableStatements();
+  for (int i = 0; i < names.size(); ++i)
+    if (names[i].compare(name, Qt::CaseInsensitive) == 0) return statements[i];
+  return QString();
+}
+
 }  // namespace qvdata

@@ -162,4 +162,8 @@ QStringList systemTableNames();
 // database ignores it).
 bool isAlbumTableName(const QString& name);
 
+// The statement the program makes a table of its own with (an album or one
+// of the tables above); empty for any other table.
+QString ownTableStatement(const QString& name);
+
 }  // namespace qvdata

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "platform/dao/dao.h"
+#include "platform/dao/keeper.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/statusbar.h"
 #include "platform/ui/sysinfo.h"
@@ -23,6 +24,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace viewer {
@@ -249,6 +251,11 @@ class frmTp : public ui::Form {
   int32_t drawnCols_ = 1, drawnCellW_ = 0, drawnCellH_ = 0;
   bool drawnLabelsFit_ = false;
   bool pointerLoaded = false;
+  // The database's housekeeping in the background (see dao::StoreKeeper),
+  // and what it is doing, shown in the clock's panel while it moves pictures.
+  std::unique_ptr<dao::StoreKeeper> keeper_;
+  QString keeperText_;
+  void startKeeper();
   ui::Picture pointerIcon;  // the pointer over the category buttons ("s1.ico")
 };
 

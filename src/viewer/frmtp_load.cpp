@@ -87,10 +87,15 @@ void frmTp::Form_Load() {
   });
   if (!settingsRead && unusable.Number == 0 && ui::Err().Number != dao::kErrNoCurrentRecord) unusable = ui::Err();
   reportUnusableDatabase(database, unusable);
-  // The program's own database keeps the page grid's thumbnails and new
-  // albums' pictures apart from their rows (an older file gains the hidden
-  // tables once; its albums stay as they are).
-  if (settingsRead) ResumeNext([&] { mekTp::sjk.UsePictureStore(); });
+  // The program's own database keeps its pictures apart from the rows, with
+  // the page grid's thumbnails (an older file gains the hidden tables once).
+  // Housekeeping: quiet, brief when the file is locked; what takes longer
+  // (reclaiming, moving older albums' pictures into the store) goes on in
+  // the background.
+  if (settingsRead) {
+    ResumeNext([&] { mekTp::sjk.UsePictureStore(); });
+    startKeeper();
+  }
   ResumeNext([&] {
     const QString current = sz(qvdata::settings::kCurrentAlbum).Value().toString();
     startAlbum = current.isEmpty() ? qvdata::kDemoAlbum : qvdata::kAlbumPrefix + current;
@@ -171,6 +176,23 @@ void frmTp::Form_Load() {
 void frmTp::Form_Unload(int& Cancel) {
   tmr1.setEnabled(false);
   tmr2.setEnabled(false);
+  keeper_.reset();
+}
+
+void frmTp::startKeeper() {
+  dao::StoreKeeper::Events events;
+  events.progress = [this](const dao::StoreKeeper::Progress& p) {
+    keeperText_ = p.table.isEmpty() ? QString()
+                                    : QStringLiteral("整理像册%1 %2/%3").arg(p.table).arg(p.done).arg(p.total);
+    ResumeNext([&] { tmr1_Timer(); });  // the clock's panel shows it
+  };
+  // an album given back its declarations is read again
+  events.restored = [this](const QString& table) {
+    if (table.compare(mekTp::dqbm, Qt::CaseInsensitive) != 0) return;
+    ResumeNext([&] { tpsx(); });
+    ResumeNext([&] { xstp(); });
+  };
+  keeper_ = std::make_unique<dao::StoreKeeper>(mekTp::sjk.Name(), qvdata::ownTableStatement, std::move(events));
 }
 
 // ---- album opening -----------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "management_fixture.h"
 
 #include "data/tables.h"
+#include "support/program_start.h"
 #include "support/raw_sqlite.h"
 
 #include <QCoreApplication>
@@ -278,7 +279,7 @@ TEST_F(EditPageTest, ReplaceARecordsPictureFromAFile) {
 // Deleting a row on the edit page: a picture another row still refers to (a
 // copy made by another program's INSERT ... SELECT) stays; once no row refers
 // to it, the program reclaims its bytes when it is back in its event loop.
-TEST_F(EditPageTest, DeletingARowKeepsASharedPictureAndReclaimsAnUnsharedOne) {
+TEST_F(EditPageTest, DeletingARowKeepsASharedPictureAndAnUnsharedOneGoesAtTheSecondStart) {
   makeAlbum({{4, "a", "2024-01-01"}, {5, "a", "2024-01-02"}});
   const QByteArray picture(70000, 'p');
   db().Execute(QStringLiteral("UPDATE tc02 SET 图片 = ? WHERE 序号 = 5"), {rt::Variant(picture)});
@@ -307,5 +308,9 @@ TEST_F(EditPageTest, DeletingARowKeepsASharedPictureAndReclaimsAnUnsharedOne) {
   dlg->answerMsgBox(ui::vbOK);
   f.cmdSc.raiseClick();
   QCoreApplication::processEvents();
+  EXPECT_EQ(stored(), before);  // nothing is deleted before a later start finds it unnamed too
+  qvtest::StartProgram(folder.databasePath());
+  EXPECT_EQ(stored(), before);
+  qvtest::StartProgram(folder.databasePath());
   EXPECT_EQ(stored(), before - 1);
 }

@@ -61,6 +61,21 @@ class RawSqlite {
     sqlite3_finalize(st);
     return out;
   }
+  // The first column of every row as bytes (numbers and text as their text).
+  QList<QByteArray> column(const QString& sql, const QList<qint64>& params = {}) {
+    QList<QByteArray> out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+      ADD_FAILURE() << sqlite3_errmsg(db_) << " in " << sql.toStdString();
+      sqlite3_finalize(st);
+      return out;
+    }
+    for (int i = 0; i < params.size(); ++i) sqlite3_bind_int64(st, i + 1, params[i]);
+    while (sqlite3_step(st) == SQLITE_ROW)
+      out.append(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0)));
+    sqlite3_finalize(st);
+    return out;
+  }
   // Rows in a table (0 when the table does not exist).
   int64_t stored(const char* table) {
     return std::max<int64_t>(0, number(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(QLatin1String(table))));

@@ -70,6 +70,7 @@ inline constexpr int kErrNumericOverflow = 3349;     // "数值字段溢出。"
 inline constexpr int kErrUnrecognizedFormat = 3343;  // "不可识别的数据库格式“path”。"
 inline constexpr int kErrObjectInvalid = 3420;       // "对象无效或不再设置。"
 inline constexpr int kErrConversion = 3421;          // "数据类型转换错误。"
+inline constexpr int kErrCannotOpen = 3051;          // a file that cannot be opened: the message says why
 
 // ---- Codes ----------------------------------------------------------------
 
@@ -170,22 +171,21 @@ class Database {
   // Every table of the database in creation order, with its fields.
   TableDefList TableDefs() const;
 
-  // Makes the file keep the pictures of tables created from now on apart
-  // from their rows, with thumbnails (the program's own database, when the
-  // main window opens it; CreateDatabase makes new files so at once): adds
-  // what is missing of the hidden picture store, brings a file of the
-  // store's first layout up to date, gives every table the store's triggers
-  // and reclaims pictures no field refers to any more (whatever program
-  // left them). Writes the file only for what is missing or left over.
-  // Tables made before keep their layout and work as they are.
-  void UsePictureStore() const;
-  // Deletes the stored pictures (and thumbnails) that no field of any table
-  // refers to, in one transaction; returns how many. The program does this
-  // by itself after its own deleting commands once it is back in its event
-  // loop, and with an album it drops.
-  int64_t ReclaimPictures() const;
+  // Makes the file keep the pictures of its picture fields apart from their
+  // rows, with thumbnails (the program's own database, when the main window
+  // opens it; CreateDatabase makes new files so at once): adds what is
+  // missing of the hidden picture store, brings a file of the store's first
+  // layout up to date and gives every picture field the store's triggers.
+  // Writes the file only for what is missing or left over. This is
+  // housekeeping: a file locked by another program is waited for a quarter
+  // of a second, outside any command's wait, and then left alone (rolled
+  // back, nothing said): returns false. Reclaiming and moving older
+  // pictures into the store is the StoreKeeper's work (keeper.h).
+  bool UsePictureStore() const;
 
-  // One transaction around many changes (nesting is not supported).
+  // One transaction around many changes (nesting is not supported). A
+  // CommitTrans that fails has rolled the transaction back when it raises;
+  // Rollback without a transaction does nothing.
   void BeginTrans() const;
   void CommitTrans() const;
   void Rollback() const;

@@ -59,6 +59,34 @@ void RaiseSqlite(sqlite3* db, int rc, const QString& sql) {
   Raise(3000, QStringLiteral("数据库操作失败：%1").arg(msg));
 }
 
+void RaiseOpenError(const QString& path, sqlite3* db, int rc) {
+  const int primary = rc & 0xff;
+  if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+    Raise(kErrUnrecognizedFormat, QStringLiteral("不可识别的数据库格式“%1”。").arg(path));
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+    Raise(kErrLocked, QStringLiteral("无法更新；当前被别的用户锁定。"));
+  const QFileInfo fi(path);
+  if (!fi.exists()) Raise(kErrFileNotFound, QStringLiteral("找不到文件“%1”。").arg(path));
+  if (!fi.isReadable())
+    Raise(kErrCannotOpen, QStringLiteral("没有读取这个文件的权限。"));
+  // A write-ahead-log database is read through a shared-memory file that
+  // SQLite makes beside it; in a folder without write permission it cannot.
+  bool wal = false;
+  {
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) {
+      const QByteArray head = f.read(20);
+      wal = head.size() == 20 && head.startsWith("SQLite format 3") && head[18] == 2 && head[19] == 2;
+    }
+  }
+  if (wal && (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) &&
+      !QFileInfo(fi.absolutePath()).isWritable())
+    Raise(kErrCannotOpen, QStringLiteral("它使用预写日志（WAL），读取时要在它所在的文件夹里建立共享内存文件，"
+                                         "而这个文件夹不允许写入。请把它复制到可以写入的文件夹再用。"));
+  const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+  Raise(kErrCannotOpen, QStringLiteral("SQLite 不能读取它（%1）。").arg(why));
+}
+
 // ---- Stmt ----------------------------------------------------------------------------
 
 Stmt::Stmt(sqlite3* db, const QString& sql) : db_(db), sql_(sql) {
@@ -422,13 +450,7 @@ std::shared_ptr<Connection> connect(const QString& path, int flags) {
   auto c = std::make_shared<Connection>();
   c->path = path;
   const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c->db, flags, nullptr);
-  if (rc != SQLITE_OK) {
-    if (!c->db) Raise(3043, QStringLiteral("磁盘或网络错误。"));
-    const int err = sqlite3_extended_errcode(c->db);
-    if ((err & 0xff) == SQLITE_NOTADB)
-      Raise(kErrUnrecognizedFormat, QStringLiteral("不可识别的数据库格式“%1”。").arg(path));
-    Raise(kErrFileNotFound, QStringLiteral("找不到文件“%1”。").arg(path));
-  }
+  if (rc != SQLITE_OK) RaiseOpenError(path, c->db, c->db ? sqlite3_extended_errcode(c->db) : rc);
   sqlite3_extended_result_codes(c->db, 1);
   // A file another program holds locked is waited for, once per command.
   sqlite3_busy_handler(c->db, &WaitForLock, c.get());
@@ -437,7 +459,7 @@ std::shared_ptr<Connection> connect(const QString& path, int flags) {
     c->Exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
   } catch (const DaoError& e) {
     if (e.number() == kErrLocked) throw;
-    Raise(kErrUnrecognizedFormat, QStringLiteral("不可识别的数据库格式“%1”。").arg(path));
+    RaiseOpenError(path, c->db, sqlite3_extended_errcode(c->db));
   }
   // Opening writes nothing: the file keeps the journal mode it was made with
   // (our own databases use the rollback journal, SQLite's default for a new
@@ -479,7 +501,7 @@ Database CreateDatabase(const QString& path) {
   c->Exec(QStringLiteral("PRAGMA page_size = 16384"));
   c->Exec(QStringLiteral("PRAGMA application_id = 1364349505"));
   Savepoint sp(c->db);
-  CreatePictureStore(c->db);
+  PrepareStore(c->db);
   sp.Release();
   return Database(c);
 }
@@ -491,70 +513,43 @@ detail::Connection& Database::conn() const {
 
 QString Database::Name() const { return conn().path; }
 
-void Database::UsePictureStore() const {
+bool Database::UsePictureStore() const {
   Connection& c = conn();
   CloseOpenBlob();
-  // Written only when something is missing or of the first layout.
-  bool current = HasPictureStore(c.db) && !HasTable(c.db, kOldThumbTable);
-  if (current) {
-    // the store's three triggers, and no index of the first layout
-    Stmt st(c.db, QStringLiteral("SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name IN "
-                                 "('MSysQvPicturesAdded', 'MSysQvPicturesChanged', 'MSysQvPicturesRemoved')) = 3 AND "
-                                 "NOT EXISTS (SELECT 1 FROM sqlite_master WHERE name = 'MSysQvPicturesRow')"));
-    current = st.Step() && sqlite3_column_int(st.get(), 0) == 1;
+  // Housekeeping nobody asked for: it waits for a locked file only briefly,
+  // outside the command's wait, and says nothing; what it could not do is
+  // rolled back and left for the background keeper or the next start.
+  struct ShortWait {
+    Connection& c;
+    explicit ShortWait(Connection& conn) : c(conn) { sqlite3_busy_timeout(c.db, 250); }
+    ~ShortWait() { sqlite3_busy_handler(c.db, &WaitForLock, &c); }
+  } wait(c);
+  try {
+    // read first: most starts find everything in place and write nothing
+    Stmt begin(c.db, QStringLiteral("BEGIN"));
+    begin.Step();
+    PrepareStore(c.db);
+    Commit(c.db);
+    return true;
+  } catch (const DaoError&) {
+    if (!sqlite3_get_autocommit(c.db)) sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
   }
-  Savepoint sp(c.db);
-  if (!current) UpgradePictureStore(c.db);
-  InstallMoveTriggers(c.db);
-  sp.Release();
-  detail::ReclaimPictures(c.db);
-  c.reclaimDue = false;
-}
-
-int64_t Database::ReclaimPictures() const {
-  Connection& c = conn();
-  CloseOpenBlobOf(&c);
-  c.reclaimDue = false;
-  return detail::ReclaimPictures(c.db);
 }
 
 namespace {
 
-// The table named by "DROP TABLE [IF EXISTS] name" or "CREATE TABLE name".
-QString statementTable(const QList<Token>& toks, const QList<int>& sig, const char* verb) {
+// The table named by "CREATE TABLE name".
+QString createdTable(const QList<Token>& toks, const QList<int>& sig) {
   auto word = [&](int k, const char* w) {
     return k < sig.size() && toks[sig[k]].text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
   };
-  if (!word(0, verb) || !word(1, "table")) return QString();
+  if (!word(0, "create") || !word(1, "table")) return QString();
   int k = 2;
-  if (word(2, "if")) k = word(3, "not") ? 5 : 4;
+  if (word(2, "if")) k = 5;
   if (k >= sig.size()) return QString();
   const Token& t = toks[sig[k]];
   return (t.kind == Token::Ident || t.kind == Token::Name || t.kind == Token::String) ? t.text : QString();
-}
-
-// Whether a DELETE, UPDATE, REPLACE or INSERT OR REPLACE may drop a
-// reference to a stored picture: its table keeps pictures apart and, for an
-// UPDATE, a picture field is named.
-bool dropsReferences(Connection& c, const QList<Token>& toks, const QList<int>& sig) {
-  auto word = [&](int k, const char* w) {
-    return k < sig.size() && toks[sig[k]].text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
-  };
-  int at = -1;
-  if (word(0, "delete")) at = word(1, "from") ? 2 : 1;
-  else if (word(0, "update")) at = word(1, "or") ? 3 : 1;
-  else if (word(0, "replace")) at = 2;
-  else if (word(0, "insert") && word(1, "or") && word(2, "replace")) at = 4;
-  if (at < 0 || at >= sig.size()) return false;
-  const auto schema = c.TableSchema(toks[sig[at]].text);
-  if (!schema) return false;
-  for (const Column& col : schema->second) {
-    if (!col.jet.apart) continue;
-    if (!word(0, "update")) return true;
-    for (int k = at + 1; k < sig.size(); ++k)
-      if (toks[sig[k]].text.compare(col.name, Qt::CaseInsensitive) == 0) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -596,17 +591,13 @@ void Database::Execute(const QString& sql, const QList<rt::Variant>& params) con
     }
   }
   CloseOpenBlob();
-  // Dropping a table takes the pictures nothing else refers to along, in the
-  // same transaction; creating one in a database with the picture store
-  // keeps its Long Binary fields' bytes apart.
-  const QString dropped = statementTable(toks, sig, "drop");
-  const QString created = statementTable(toks, sig, "create");
-  const bool store = HasPictureStore(c.db);
-  const bool drops = store && !dropped.isEmpty() && c.TableSchema(dropped);
-  const bool creates = store && !created.isEmpty() && !c.TableSchema(created);
+  // Creating a table in a database with the picture store keeps its Long
+  // Binary fields' bytes apart, with the triggers that keep them so.
+  const QString created = createdTable(toks, sig);
+  const bool creates = !created.isEmpty() && HasPictureStore(c.db) && !c.TableSchema(created);
   std::optional<Savepoint> sp;
-  if (drops || creates) sp.emplace(c.db);
   if (creates) {
+    sp.emplace(c.db);
     static const QRegularExpression lb(QStringLiteral("\" LONGBINARY\\((\\d+)\\)"));
     s.replace(lb, QStringLiteral("\" LONGBINARY APART(\\1)"));
   }
@@ -617,14 +608,10 @@ void Database::Execute(const QString& sql, const QList<rt::Variant>& params) con
     }
   }
   c.lastChanges = sqlite3_changes(c.db);
-  if (drops) detail::ReclaimPictures(c.db);
   if (creates) {
     if (const auto schema = c.TableSchema(created)) InstallMoveTriggers(c.db, schema->first);
+    sp->Release();
   }
-  if (sp) sp->Release();
-  // A statement that deletes rows of an album, replaces rows or changes a
-  // picture field may have dropped the last reference to a picture.
-  if (store && !drops && !creates && dropsReferences(c, toks, sig)) ReclaimSoon(conn_);
 }
 
 int Database::RecordsAffected() const { return conn().lastChanges; }
@@ -657,13 +644,18 @@ void Database::BeginTrans() const {
   CloseOpenBlob();
   conn().Exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
+// A commit that fails (a reader holds the file beyond the wait, the disk is
+// full) is rolled back before the error is raised: the edits are gone and
+// the caller says so, never later edits reported saved and lost.
 void Database::CommitTrans() const {
   CloseOpenBlob();
-  conn().Exec(QStringLiteral("COMMIT"));
+  Commit(conn().db);
 }
+// Nothing to roll back (a failed commit already did) is no error.
 void Database::Rollback() const {
   CloseOpenBlob();
-  conn().Exec(QStringLiteral("ROLLBACK"));
+  Connection& c = conn();
+  if (!sqlite3_get_autocommit(c.db)) c.Exec(QStringLiteral("ROLLBACK"));
 }
 
 }  // namespace dao

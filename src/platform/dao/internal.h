@@ -24,6 +24,12 @@ namespace dao::detail {
 // Turns an SQLite failure into the engine's error (no such table 3078,
 // locked 3260, not a database 3343, ...). `sql` is shown with syntax errors.
 [[noreturn]] void RaiseSqlite(sqlite3* db, int rc, const QString& sql = QString());
+// The error for a database file that could not be opened or read (`rc` the
+// extended code): only a file SQLite calls no database, or corrupt, is an
+// unrecognized format; a lock, a missing file, a file or folder without the
+// rights SQLite needs (a write-ahead-log database in a read-only folder) each
+// say so.
+[[noreturn]] void RaiseOpenError(const QString& path, sqlite3* db, int rc);
 
 // ---- Field types ---------------------------------------------------------------
 
@@ -31,7 +37,12 @@ struct JetType {
   int type = dbText;
   int size = 0;
   int position = -1;  // logical position kept in a LONGBINARY(k) declaration, -1 when none
-  bool apart = false;  // "LONGBINARY APART(k)": the field holds the id of its bytes in the picture store
+  bool declaredApart = false;  // declared "LONGBINARY APART(k)"
+  // A picture field of this program ("LONGBINARY(k)" or "LONGBINARY APART(k)")
+  // in a file with the picture store: a number in it that names a store row
+  // is that row's picture (set by FieldType, never by ParseJetType).
+  bool apart = false;
+  bool ownPicture() const { return type == dbLongBinary && (declaredApart || position >= 0); }
 };
 
 // The Jet type of an SQLite column declaration ("TEXT(10)", "LONG",
@@ -82,6 +93,16 @@ struct SimpleSelect {
   QString orderBy;     // SQLite text, may be empty
 };
 std::optional<SimpleSelect> AnalyzeSelect(const QList<Token>& toks);
+
+// A field of a Jet CREATE TABLE statement as this program stores it: its
+// declaration ("LONG", "TEXT(10)", "LONGBINARY(5)" with the field's
+// position) and what follows ("COLLATE NOCASE", constraints).
+struct JetColumnDef {
+  QString name;
+  QString type;
+  QString rest;  // with a leading blank, or empty
+};
+QList<JetColumnDef> JetColumns(const QString& createTable);
 bool IsSelect(const QList<Token>& toks);
 
 // ---- Connection -------------------------------------------------------------------
@@ -95,7 +116,6 @@ struct Connection {
   sqlite3* db = nullptr;
   QString path;
   int lastChanges = 0;
-  bool reclaimDue = false;  // a picture reference may have been dropped
   ~Connection();
 
   // The table's real name and its fields in field order; nullopt when the
@@ -109,29 +129,37 @@ struct Connection {
 
 inline constexpr char kPictureTable[] = "MSysQvPictures";
 inline constexpr char kThumbTable[] = "MSysQvThumbnails";
+inline constexpr char kUnnamedTable[] = "MSysQvUnnamed";  // store rows found unnamed, and by which start
 inline constexpr char kOldThumbTable[] = "MSysQvThumbs";  // the first layout's thumbnails
 
 // Tables the program keeps for itself (and SQLite's own): never listed.
 bool IsHiddenTable(const QString& name);
 bool HasTable(sqlite3* db, const char* name);
-// Whether the file keeps pictures apart (has the store and its thumbnails).
+// Whether the file has the picture store in its present layout (new
+// pictures are written apart, with thumbnails).
 bool HasPictureStore(sqlite3* db);
-// A field's type as declared, kept apart only where the file has the store.
+// A field's type as declared; a picture field of this program resolves
+// store references wherever the file has a picture store (any layout).
 JetType FieldType(sqlite3* db, const QString& declared);
-// Creates what is missing of the store, its thumbnails and their triggers.
-void CreatePictureStore(sqlite3* db);
-// Brings a file of the first layout to this one (and creates the store).
-void UpgradePictureStore(sqlite3* db);
-// Gives every picture field kept apart (of `only`, or of every table) the
-// triggers that move bytes written by plain SQL into the store, and drops
-// triggers of ours that no longer fit.
+
+// The tables of the main database that hold rows of their own (no views,
+// no virtual tables), hidden ones included.
+struct TableInfo {
+  QString name;
+  bool withoutRowid = false;
+};
+std::vector<TableInfo> StoredTables(sqlite3* db);
+
+// Brings the store to its present layout: creates what is missing (a file
+// made before the store gets one), drops what the store's first layout
+// left, restores the version counter, moves the id sequence to this file's
+// own range and gives every picture field its move triggers. Writes only
+// what is missing or left over; runs inside the caller's transaction.
+void PrepareStore(sqlite3* db);
+// Gives every picture field of this program (of `only`, or of every table)
+// the triggers that move bytes written by plain SQL into the store, and
+// drops triggers of ours that no longer fit. Tables without rowid get none.
 void InstallMoveTriggers(sqlite3* db, const QString& only = QString());
-// Deletes the store rows no picture field refers to, and their thumbnails,
-// in one transaction; returns how many store rows went.
-int64_t ReclaimPictures(sqlite3* db);
-// Reclaims on the connection once the program is back in its event loop
-// outside a transaction (without an event loop: at the next start).
-void ReclaimSoon(const std::shared_ptr<Connection>& c);
 // SQL reading a field's bytes, and its typeof() and length() (two result
 // columns), resolving a store reference; for inline fields the column itself.
 QString BytesExpr(const Column& c);
@@ -152,6 +180,12 @@ QByteArray FindThumb(sqlite3* db, const PictureId& id);
 // Stores a thumbnail for a store row while it is still of id.version (any
 // version with `anyVersion`, for a row written in the same transaction).
 bool PutThumb(sqlite3* db, const PictureId& id, const QByteArray& jpeg, bool anyVersion = false);
+
+// Ends the connection's transaction with COMMIT. When the commit fails (the
+// file locked by a reader beyond the wait, a full disk) the transaction is
+// rolled back before the error is raised: nothing stays pending to be
+// reported saved later.
+void Commit(sqlite3* db);
 
 // A savepoint: nests inside BeginTrans; rolled back unless released.
 class Savepoint {

@@ -523,12 +523,16 @@ class RecordsetImpl {
     }
     // Fields kept apart take the id of a new store row; the row, its
     // pictures and their thumbnails are written together or not at all.
+    // (A store of the first layout, in a database read as another, is
+    // written as it was then: bytes into the row, its own triggers did the
+    // rest.)
+    const bool storeWritable = HasPictureStore(conn->db);
     std::vector<int> set, apartNew;
     bool thumbs = false;
     for (size_t i = 0; i < cols.size(); ++i) {
       if (pending[i].thumbSet) thumbs = true;
       if (!pending[i].set) continue;
-      if (cols[i].jet.apart && (pending[i].chunked || !pending[i].value.isNull()))
+      if (storeWritable && cols[i].jet.apart && (pending[i].chunked || !pending[i].value.isNull()))
         apartNew.push_back(static_cast<int>(i));
       else
         set.push_back(static_cast<int>(i));
@@ -575,7 +579,6 @@ class RecordsetImpl {
       hasLastModified = true;
       lastModified = id;
     } else {
-      bool dropsPicture = false;
       if (!names.isEmpty()) {
         QStringList assigns;
         for (const QString& n : names) assigns << n + QStringLiteral(" = ?");
@@ -584,8 +587,6 @@ class RecordsetImpl {
         sqlite3_bind_int64(st.get(), k, editRow);
         st.Step();
         if (sqlite3_changes(conn->db) == 0) deletedRow();
-        for (size_t i = 0; i < cols.size(); ++i)
-          if (pending[i].set && cols[i].jet.apart) dropsPicture = true;
       } else if (thumbs) {
         Stmt q(conn->db, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(Quote(table)));
         sqlite3_bind_int64(q.get(), 1, editRow);
@@ -593,7 +594,6 @@ class RecordsetImpl {
       }
       if (thumbs) storeThumbs(editRow);
       if (sp) sp->Release();
-      if (dropsPicture) ReclaimSoon(conn);
       hasLastModified = true;
       lastModified = editRow;
     }
@@ -640,7 +640,6 @@ class RecordsetImpl {
     if (sqlite3_changes(conn->db) == 0) deletedRow();
     rows.erase(rows.begin() + pos);
     curDeleted = true;
-    if (std::any_of(cols.begin(), cols.end(), [](const Column& c) { return c.jet.apart; })) ReclaimSoon(conn);
   }
 
   std::shared_ptr<RecordsetImpl> clone() const {

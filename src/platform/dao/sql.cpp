@@ -311,12 +311,20 @@ namespace {
 // kept as declared; text fields compare without regard to letter case;
 // Long Binary fields are stored behind the others (so reading a row's small
 // fields never walks a picture) with their field position in the declaration.
-QString translateCreateTable(const QList<Token>& toks, const QList<int>& sig) {
+struct CreateTable {
+  QString name;
+  QList<JetColumnDef> fields;  // in declared order
+  QStringList constraints;     // table constraints
+};
+
+CreateTable parseCreateTable(const QList<Token>& toks, const QList<int>& sig) {
   // sig[0] CREATE, sig[1] TABLE, sig[2] name, sig[3] (
   if (sig.size() < 5 || toks[sig[3]].kind != Token::LParen) syntaxError(TranslateTokens(toks, 0, toks.size()));
   const Token& nameTok = toks[sig[2]];
   if (nameTok.kind != Token::Name && nameTok.kind != Token::Ident && nameTok.kind != Token::String)
     syntaxError(nameTok.text);
+  CreateTable out;
+  out.name = nameTok.text;
   // split the column list at top-level commas
   QList<QList<int>> parts;
   QList<int> cur;
@@ -338,7 +346,6 @@ QString translateCreateTable(const QList<Token>& toks, const QList<int>& sig) {
   }
   if (k >= sig.size()) syntaxError(TranslateTokens(toks, 0, toks.size()));
   parts.append(cur);
-  QStringList front, back;
   int fieldIndex = 0;
   for (const QList<int>& p : parts) {
     if (p.isEmpty()) syntaxError(TranslateTokens(toks, 0, toks.size()));
@@ -346,7 +353,7 @@ QString translateCreateTable(const QList<Token>& toks, const QList<int>& sig) {
     if (isWord(first, "constraint") || isWord(first, "primary") || isWord(first, "unique")) {
       QString c;
       for (int idx : p) c += TranslateTokens(toks, idx, idx + 1) + QLatin1Char(' ');
-      back.append(c.trimmed());
+      out.constraints.append(c.trimmed());
       continue;
     }
     if (p.size() < 2 || toks[p[1]].kind != Token::Ident) syntaxError(first.text);
@@ -362,27 +369,38 @@ QString translateCreateTable(const QList<Token>& toks, const QList<int>& sig) {
       }
     }
     if (type == dbText && (size <= 0 || size > 255)) syntaxError(toks[p[1]].text);
-    QString def = Quote(first.text) + QLatin1Char(' ');
-    if (type == dbLongBinary) def += QStringLiteral("LONGBINARY(%1)").arg(fieldIndex);
-    else def += DeclareJetType(type, size);
-    QString rest;
-    for (; j < p.size(); ++j) rest += QLatin1Char(' ') + TranslateTokens(toks, p[j], p[j] + 1);
-    def += rest;
-    if ((type == dbText || type == dbMemo) && !rest.contains(QLatin1String("COLLATE"), Qt::CaseInsensitive))
-      def += QLatin1String(" COLLATE NOCASE");
-    (type == dbLongBinary ? back : front).append(def);
+    JetColumnDef def;
+    def.name = first.text;
+    def.type = type == dbLongBinary ? QStringLiteral("LONGBINARY(%1)").arg(fieldIndex) : DeclareJetType(type, size);
+    for (; j < p.size(); ++j) def.rest += QLatin1Char(' ') + TranslateTokens(toks, p[j], p[j] + 1);
+    if ((type == dbText || type == dbMemo) && !def.rest.contains(QLatin1String("COLLATE"), Qt::CaseInsensitive))
+      def.rest += QLatin1String(" COLLATE NOCASE");
+    out.fields.append(def);
     ++fieldIndex;
   }
-  // table constraints go last; keep them behind the stored-last picture fields
-  QStringList cols = front;
-  QStringList constraints;
-  for (const QString& b : back) (b.startsWith(QLatin1Char('"')) ? cols : constraints).append(b);
-  cols += constraints;
-  return QStringLiteral("CREATE TABLE ") + Quote(nameTok.text) + QStringLiteral(" (") + cols.join(QLatin1String(", ")) +
+  return out;
+}
+
+QString translateCreateTable(const QList<Token>& toks, const QList<int>& sig) {
+  const CreateTable t = parseCreateTable(toks, sig);
+  // picture fields, then table constraints, behind the other fields
+  QStringList front, back;
+  for (const JetColumnDef& f : t.fields)
+    (ParseJetType(f.type).type == dbLongBinary ? back : front).append(Quote(f.name) + QLatin1Char(' ') + f.type + f.rest);
+  const QStringList cols = front + back + t.constraints;
+  return QStringLiteral("CREATE TABLE ") + Quote(t.name) + QStringLiteral(" (") + cols.join(QLatin1String(", ")) +
          QLatin1Char(')');
 }
 
 }  // namespace
+
+QList<JetColumnDef> JetColumns(const QString& createTable) {
+  const QList<Token> toks = Tokenize(createTable);
+  QList<int> sig;
+  for (int i = 0; i < toks.size(); ++i)
+    if (toks[i].kind != Token::Space && toks[i].kind != Token::End) sig.append(i);
+  return parseCreateTable(toks, sig).fields;
+}
 
 }  // namespace dao::detail
 

@@ -1,38 +1,43 @@
 // Where pictures and their thumbnails live.
 //
-// In a database made by this program (and in kwem.mdb once the main window
-// has opened it) the Long Binary fields of the albums are declared
-// "LONGBINARY APART(k)" and hold a number: the id of the picture's row in a
+// In the program's own database (and in any file with the store) the
+// picture fields of the program's tables, declared "LONGBINARY(k)" or
+// "LONGBINARY APART(k)", hold a number: the id of the picture's row in a
 // hidden table of the same file. Hidden tables (names beginning "MSysQv")
 // are never listed:
 //   MSysQvPictures(id, bytes)           picture bytes, one row a picture.
 //   MSysQvThumbnails(pic, ver, thumb)   per store row a version (a number
 //       given from one counter, the row pic = 0, each time the store row is
 //       written) and a small JPEG made from that version's bytes.
+//   MSysQvUnnamed(id, session)          store rows that nothing named when
+//       a start of the program looked, and which start that was.
 //
 // What keeps this sound whatever SQL any program runs on the file:
 // - A store row is a value. This program never changes one; a field that
 //   gets a new picture refers to a new row. Copies of a field (INSERT ...
-//   SELECT, swaps, tools writing every column back) may share an id.
-// - No trigger deletes picture bytes. Bytes that no picture field of any
-//   table refers to are reclaimed by the program (ReclaimPictures) in one
-//   transaction: when the main window opens the file, after the program's own
-//   deleting commands, and with the album it drops.
-// - The only trigger work on the albums moves bytes written into a picture
-//   field by plain SQL into the store. Triggers carry no table name in
-//   their own name and nothing depends on a row's rowid: ALTER TABLE RENAME
-//   takes the triggers along, VACUUM renumbers nothing a reference uses.
+//   SELECT, swaps, tools writing every column back, CREATE TABLE AS, a
+//   column of any other table) may share an id.
+// - No trigger deletes picture bytes. A store row goes only when no value
+//   in any column of any table names it (an integer, or a real with an
+//   integral value, as tools turn 17 into 17.0), and only after an earlier
+//   start found it so too (keeper.cpp): a row another program holds across
+//   one start comes back to a picture that is still there.
+// - New ids come from a range of this file's own, far above ordinary
+//   numbers: a 序号 or a size keeps nothing alive, and a reference carried
+//   into another file names nothing there.
+// - The only trigger work on the tables moves bytes written into a picture
+//   field by plain SQL into the store. Triggers carry no table name in their
+//   own name and nothing depends on a row's rowid: ALTER TABLE RENAME takes
+//   the triggers along, VACUUM renumbers nothing a reference uses.
 // - Thumbnails and decoded pixels kept in memory are keyed by the store row
-//   and its version; a change of a store row's bytes by any program gives it
-//   a new version and drops its thumbnail.
-// Pictures inside their row (albums of older databases, other databases'
-// tables) have no lasting identity: they get no stored thumbnail and are
-// never drawn from memory.
+//   and its version; a change of a store row's bytes by an SQL statement of
+//   any program gives it a new version and drops its thumbnail.
+// Pictures still inside their row (older albums until the program has
+// moved them, other databases' tables) have no lasting identity: they get
+// no stored thumbnail and are never drawn from memory.
 #include "platform/dao/internal.h"
 
-#include <QCoreApplication>
 #include <QRandomGenerator>
-#include <QTimer>
 
 #include <set>
 
@@ -51,25 +56,19 @@ QString text(sqlite3_stmt* st, int col) {
   return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
 }
 
-// Every table's name (hidden ones left out).
-QStringList userTables(sqlite3* db) {
-  QStringList names;
-  Stmt st(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
-  while (st.Step()) {
-    const QString n = text(st.get(), 0);
-    if (!IsHiddenTable(n)) names.append(n);
-  }
-  return names;
+int64_t number(sqlite3* db, const QString& sql) {
+  Stmt st(db, sql);
+  return st.Step() ? sqlite3_column_int64(st.get(), 0) : 0;
 }
 
-// The fields of a table declared to keep their pictures apart.
+// The fields of a table that keep their pictures in the store.
 QStringList apartFields(sqlite3* db, const QString& table) {
   QStringList out;
   Stmt st(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"));
   const QByteArray t = table.toUtf8();
   sqlite3_bind_text(st.get(), 1, t.constData(), t.size(), SQLITE_TRANSIENT);
   while (st.Step())
-    if (ParseJetType(text(st.get(), 1)).apart) out.append(text(st.get(), 0));
+    if (FieldType(db, text(st.get(), 1)).apart) out.append(text(st.get(), 0));
   return out;
 }
 
@@ -97,11 +96,67 @@ QString freshTriggerName() {
   return QStringLiteral("MSysQvMove_%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
 }
 
-// The next version from the counter (0 when the counter is gone).
+// Sets the version counter (the row pic = 0) above every version given so
+// far when it is missing (another program emptied the thumbnails).
+void restoreCounter(sqlite3* db) {
+  if (number(db, QStringLiteral("SELECT count(*) FROM \"MSysQvThumbnails\" WHERE pic = 0 AND ver IS NOT NULL")) > 0)
+    return;
+  execUtf8(db, QStringLiteral("INSERT OR REPLACE INTO \"MSysQvThumbnails\" (pic, ver) VALUES "
+                              "(0, (SELECT coalesce(max(ver), 0) + 1 FROM \"MSysQvThumbnails\"))"));
+}
+
+// The next version from the counter (restored first when it is gone).
 int64_t nextVersion(sqlite3* db) {
+  restoreCounter(db);
   execUtf8(db, QStringLiteral("UPDATE \"MSysQvThumbnails\" SET ver = ver + 1 WHERE pic = 0"));
-  Stmt st(db, QStringLiteral("SELECT ver FROM \"MSysQvThumbnails\" WHERE pic = 0"));
-  return st.Step() ? sqlite3_column_int64(st.get(), 0) : 0;
+  return number(db, QStringLiteral("SELECT ver FROM \"MSysQvThumbnails\" WHERE pic = 0"));
+}
+
+// Store ids start at a number of this file's own between 2^42 and 2^50:
+// above any row number, size or millisecond time a table may hold, exact as
+// a real, and in another file's range only by a chance of about 1 in 10^8.
+// Ids given before (1, 2, 3, ... in files made by earlier versions) stay.
+constexpr int64_t kFirstBase = int64_t(1) << 42;
+constexpr int64_t kBaseSpan = (int64_t(1) << 50) - (int64_t(1) << 42) - (int64_t(1) << 36);
+
+void moveIdsToOwnRange(sqlite3* db) {
+  const int64_t seq = number(db, QStringLiteral("SELECT coalesce(max(seq), 0) FROM sqlite_sequence WHERE name = 'MSysQvPictures'"));
+  const int64_t top = number(db, QStringLiteral("SELECT coalesce(max(id), 0) FROM \"MSysQvPictures\""));
+  if (seq >= kFirstBase || top >= kFirstBase) return;
+  const int64_t base = kFirstBase + static_cast<int64_t>(QRandomGenerator::system()->generate64() % uint64_t(kBaseSpan));
+  if (number(db, QStringLiteral("SELECT count(*) FROM sqlite_sequence WHERE name = 'MSysQvPictures'")) > 0)
+    execUtf8(db, QStringLiteral("UPDATE sqlite_sequence SET seq = %1 WHERE name = 'MSysQvPictures'").arg(base));
+  else
+    execUtf8(db, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('MSysQvPictures', %1)").arg(base));
+}
+
+bool hasIndex(sqlite3* db, const char* name) {
+  Stmt st(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"));
+  sqlite3_bind_text(st.get(), 1, name, -1, SQLITE_STATIC);
+  return st.Step();
+}
+
+bool hasTrigger(sqlite3* db, const char* name) {
+  Stmt st(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name = ?"));
+  sqlite3_bind_text(st.get(), 1, name, -1, SQLITE_STATIC);
+  return st.Step();
+}
+
+// Drops what the store's first layout left: thumbnails keyed by table and
+// rowid with a hash of the picture's head, triggers that deleted and copied
+// bytes row by row, and the index of the table, field and rowid each store
+// row was written for. Its store rows stay.
+void dropFirstLayout(sqlite3* db) {
+  if (HasTable(db, kOldThumbTable)) execUtf8(db, QStringLiteral("DROP TABLE \"MSysQvThumbs\""));
+  if (hasIndex(db, "MSysQvPicturesRow")) execUtf8(db, QStringLiteral("DROP INDEX \"MSysQvPicturesRow\""));
+  QStringList old;
+  {
+    Stmt st(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND "
+                               "(name GLOB 'MSysQvPictures*' OR name GLOB 'MSysQvThumbs*') AND "
+                               "name NOT IN ('MSysQvPicturesAdded', 'MSysQvPicturesChanged', 'MSysQvPicturesRemoved')"));
+    while (st.Step()) old.append(text(st.get(), 0));
+  }
+  for (const QString& t : old) execUtf8(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(Quote(t)));
 }
 
 }  // namespace
@@ -122,63 +177,67 @@ JetType FieldType(sqlite3* db, const QString& declared) {
   JetType j = ParseJetType(declared);
   // A statement copied from an album of this program into a file without
   // the store: the field holds its bytes itself.
-  if (j.apart && !HasPictureStore(db)) j.apart = false;
+  j.apart = j.ownPicture() && HasTable(db, kPictureTable);
   return j;
 }
 
-void CreatePictureStore(sqlite3* db) {
+std::vector<TableInfo> StoredTables(sqlite3* db) {
+  std::vector<TableInfo> out;
+  Stmt st(db, QStringLiteral("SELECT name, wr FROM pragma_table_list WHERE schema = 'main' AND type IN ('table', 'shadow') "
+                             "ORDER BY name"));
+  while (st.Step()) out.push_back(TableInfo{text(st.get(), 0), sqlite3_column_int(st.get(), 1) != 0});
+  return out;
+}
+
+void PrepareStore(sqlite3* db) {
+  dropFirstLayout(db);
   if (!HasTable(db, kPictureTable))
     execUtf8(db, QStringLiteral("CREATE TABLE \"MSysQvPictures\" (id INTEGER PRIMARY KEY AUTOINCREMENT, bytes BLOB)"));
-  // The ids alone, for reclaiming: scanning them does not read the pictures.
-  execUtf8(db, QStringLiteral("CREATE INDEX IF NOT EXISTS \"MSysQvPicturesId\" ON \"MSysQvPictures\" (id)"));
-  if (!HasTable(db, kThumbTable)) {
+  // The ids alone, for the reclaim: scanning them reads no picture.
+  if (!hasIndex(db, "MSysQvPicturesId"))
+    execUtf8(db, QStringLiteral("CREATE INDEX \"MSysQvPicturesId\" ON \"MSysQvPictures\" (id)"));
+  if (!HasTable(db, kThumbTable))
     execUtf8(db, QStringLiteral("CREATE TABLE \"MSysQvThumbnails\" (pic INTEGER PRIMARY KEY, ver INTEGER, thumb BLOB)"));
+  if (!hasIndex(db, "MSysQvThumbnailsPic"))
     execUtf8(db, QStringLiteral("CREATE INDEX \"MSysQvThumbnailsPic\" ON \"MSysQvThumbnails\" (pic)"));
-  }
-  execUtf8(db, QStringLiteral("INSERT OR IGNORE INTO \"MSysQvThumbnails\" (pic, ver) VALUES "
-                              "(0, (SELECT coalesce(max(ver), 0) + 1 FROM \"MSysQvThumbnails\"))"));
-  // Any write of a store row, by any program, gives it a new version and
-  // takes its thumbnail away.
+  if (!HasTable(db, kUnnamedTable))
+    execUtf8(db, QStringLiteral("CREATE TABLE \"MSysQvUnnamed\" (id INTEGER PRIMARY KEY, session INTEGER)"));
+  restoreCounter(db);
+  // A thumbnail without a version (given while another program had taken
+  // the counter away) is never used: it goes, and the next view makes one.
+  if (number(db, QStringLiteral("SELECT count(*) FROM \"MSysQvThumbnails\" WHERE ver IS NULL")) > 0)
+    execUtf8(db, QStringLiteral("DELETE FROM \"MSysQvThumbnails\" WHERE ver IS NULL"));
+  // Any write of a store row by an SQL statement, of any program, gives it a
+  // new version and takes its thumbnail away.
   const QString renew = QStringLiteral(
       "UPDATE \"MSysQvThumbnails\" SET ver = ver + 1 WHERE pic = 0; "
       "DELETE FROM \"MSysQvThumbnails\" WHERE pic = new.id; "
       "INSERT INTO \"MSysQvThumbnails\" (pic, ver) VALUES (new.id, (SELECT ver FROM \"MSysQvThumbnails\" WHERE pic = 0)); ");
-  execUtf8(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"MSysQvPicturesAdded\" AFTER INSERT ON \"MSysQvPictures\" "
-                              "BEGIN %1END")
-                   .arg(renew));
-  execUtf8(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"MSysQvPicturesChanged\" AFTER UPDATE OF id, bytes ON "
-                              "\"MSysQvPictures\" WHEN old.id IS NOT new.id OR old.bytes IS NOT new.bytes BEGIN "
-                              "DELETE FROM \"MSysQvThumbnails\" WHERE pic = old.id; %1END")
-                   .arg(renew));
-  execUtf8(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"MSysQvPicturesRemoved\" AFTER DELETE ON "
-                              "\"MSysQvPictures\" BEGIN DELETE FROM \"MSysQvThumbnails\" WHERE pic = old.id; END"));
-}
-
-void UpgradePictureStore(sqlite3* db) {
-  // The first layout: thumbnails keyed by table and rowid with a hash of the
-  // picture's head, triggers that deleted and copied bytes row by row, and
-  // the table, field and rowid each store row was written for.
-  if (HasTable(db, kOldThumbTable)) execUtf8(db, QStringLiteral("DROP TABLE \"MSysQvThumbs\""));
-  execUtf8(db, QStringLiteral("DROP INDEX IF EXISTS \"MSysQvPicturesRow\""));
-  QStringList old;
-  {
-    Stmt st(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND "
-                               "(name GLOB 'MSysQvPictures*' OR name GLOB 'MSysQvThumbs*') AND "
-                               "name NOT IN ('MSysQvPicturesAdded', 'MSysQvPicturesChanged', 'MSysQvPicturesRemoved')"));
-    while (st.Step()) old.append(text(st.get(), 0));
-  }
-  for (const QString& t : old) execUtf8(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(Quote(t)));
-  CreatePictureStore(db);
+  if (!hasTrigger(db, "MSysQvPicturesAdded"))
+    execUtf8(db, QStringLiteral("CREATE TRIGGER \"MSysQvPicturesAdded\" AFTER INSERT ON \"MSysQvPictures\" BEGIN %1END")
+                     .arg(renew));
+  if (!hasTrigger(db, "MSysQvPicturesChanged"))
+    execUtf8(db, QStringLiteral("CREATE TRIGGER \"MSysQvPicturesChanged\" AFTER UPDATE OF id, bytes ON "
+                                "\"MSysQvPictures\" WHEN old.id IS NOT new.id OR old.bytes IS NOT new.bytes BEGIN "
+                                "DELETE FROM \"MSysQvThumbnails\" WHERE pic = old.id; %1END")
+                     .arg(renew));
+  if (!hasTrigger(db, "MSysQvPicturesRemoved"))
+    execUtf8(db, QStringLiteral("CREATE TRIGGER \"MSysQvPicturesRemoved\" AFTER DELETE ON \"MSysQvPictures\" "
+                                "BEGIN DELETE FROM \"MSysQvThumbnails\" WHERE pic = old.id; END"));
+  moveIdsToOwnRange(db);
+  InstallMoveTriggers(db);
 }
 
 void InstallMoveTriggers(sqlite3* db, const QString& only) {
   if (!HasPictureStore(db)) return;
   // What every table should have, and what the file has.
   std::set<std::pair<QString, QString>> wanted;  // (table folded, statement after the name)
-  QStringList tables = only.isEmpty() ? userTables(db) : QStringList{only};
-  for (const QString& t : tables)
-    for (const QString& f : apartFields(db, t))
-      for (const QString& b : moveTriggerBodies(t, f)) wanted.insert({t.toCaseFolded(), b});
+  for (const TableInfo& t : StoredTables(db)) {
+    if (t.withoutRowid || IsHiddenTable(t.name)) continue;
+    if (!only.isEmpty() && t.name.compare(only, Qt::CaseInsensitive) != 0) continue;
+    for (const QString& f : apartFields(db, t.name))
+      for (const QString& b : moveTriggerBodies(t.name, f)) wanted.insert({t.name.toCaseFolded(), b});
+  }
   QStringList drop;
   std::set<std::pair<QString, QString>> have;
   {
@@ -197,58 +256,6 @@ void InstallMoveTriggers(sqlite3* db, const QString& only) {
   for (const QString& n : drop) execUtf8(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(Quote(n)));
   for (const auto& w : wanted)
     if (!have.count(w)) execUtf8(db, QStringLiteral("CREATE TRIGGER %1 %2").arg(Quote(freshTriggerName()), w.second));
-}
-
-int64_t ReclaimPictures(sqlite3* db) {
-  if (!HasPictureStore(db)) return 0;
-  Savepoint sp(db);
-  // Every id a picture field refers to, table by table (any number of
-  // tables), then the store rows outside them; the scan of the store reads
-  // its id index only, never the pictures.
-  execUtf8(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS qv_referenced (id INTEGER PRIMARY KEY)"));
-  execUtf8(db, QStringLiteral("DELETE FROM temp.qv_referenced"));
-  for (const QString& t : userTables(db))
-    for (const QString& f : apartFields(db, t))
-      execUtf8(db, QStringLiteral("INSERT OR IGNORE INTO temp.qv_referenced SELECT %1 FROM %2 WHERE typeof(%1) = 'integer'")
-                       .arg(Quote(f), Quote(t)));
-  execUtf8(db, QStringLiteral("DELETE FROM \"MSysQvPictures\" WHERE id IN (SELECT id FROM \"MSysQvPictures\" "
-                              "WHERE id NOT IN (SELECT id FROM temp.qv_referenced))"));
-  const int64_t n = sqlite3_changes(db);
-  execUtf8(db, QStringLiteral("DELETE FROM \"MSysQvThumbnails\" WHERE pic IN (SELECT pic FROM \"MSysQvThumbnails\" "
-                              "WHERE pic <> 0 AND pic NOT IN (SELECT id FROM \"MSysQvPictures\"))"));
-  execUtf8(db, QStringLiteral("DELETE FROM temp.qv_referenced"));
-  sp.Release();
-  return n;
-}
-
-namespace {
-
-// Reclaims when the connection is outside a transaction, else a little later.
-void reclaimWhenFree(const std::weak_ptr<Connection>& weak) {
-  const std::shared_ptr<Connection> conn = weak.lock();
-  if (!conn || !conn->reclaimDue) return;
-  if (!sqlite3_get_autocommit(conn->db)) {
-    QTimer::singleShot(50, QCoreApplication::instance(), [weak] { reclaimWhenFree(weak); });
-    return;
-  }
-  conn->reclaimDue = false;
-  try {
-    CloseOpenBlobOf(conn.get());
-    ReclaimPictures(conn->db);
-  } catch (const DaoError&) {
-    // locked by another program: the bytes wait for the next chance
-  }
-}
-
-}  // namespace
-
-void ReclaimSoon(const std::shared_ptr<Connection>& c) {
-  if (!c || c->reclaimDue || !HasPictureStore(c->db)) return;
-  c->reclaimDue = true;
-  if (!QCoreApplication::instance()) return;  // ReclaimPictures by hand, or at the next start
-  // when the program is back in its event loop
-  const std::weak_ptr<Connection> weak = c;
-  QTimer::singleShot(0, QCoreApplication::instance(), [weak] { reclaimWhenFree(weak); });
 }
 
 // ---- Locating pictures and their thumbnails ------------------------------------------
@@ -292,9 +299,12 @@ PictureLocation LocatePicture(sqlite3* db, const QString& table, const Column& c
     loc.column = "bytes";
     loc.row = sqlite3_column_int64(st.get(), 1);
     loc.id.ref = loc.row;
-    Stmt v(db, QStringLiteral("SELECT ver FROM \"MSysQvThumbnails\" WHERE pic = ?"));
-    sqlite3_bind_int64(v.get(), 1, loc.row);
-    if (v.Step()) loc.id.version = sqlite3_column_int64(v.get(), 0);
+    // a store of the first layout (read as another database) keeps no versions
+    if (HasTable(db, kThumbTable)) {
+      Stmt v(db, QStringLiteral("SELECT ver FROM \"MSysQvThumbnails\" WHERE pic = ?"));
+      sqlite3_bind_int64(v.get(), 1, loc.row);
+      if (v.Step()) loc.id.version = sqlite3_column_int64(v.get(), 0);
+    }
   } else {
     loc.table = table.toUtf8();
     loc.column = c.name.toUtf8();
@@ -305,7 +315,7 @@ PictureLocation LocatePicture(sqlite3* db, const QString& table, const Column& c
 }
 
 QByteArray FindThumb(sqlite3* db, const PictureId& id) {
-  if (!id.lasting()) return QByteArray();
+  if (!id.lasting() || !HasTable(db, kThumbTable)) return QByteArray();
   Stmt st(db, QStringLiteral("SELECT thumb FROM \"MSysQvThumbnails\" WHERE pic = ? AND ver = ? AND thumb IS NOT NULL"));
   sqlite3_bind_int64(st.get(), 1, id.ref);
   sqlite3_bind_int64(st.get(), 2, id.version);
@@ -325,8 +335,8 @@ bool PutThumb(sqlite3* db, const PictureId& id, const QByteArray& jpeg, bool any
   const bool known = cur.Step() && sqlite3_column_type(cur.get(), 0) == SQLITE_INTEGER;
   const int64_t version = known ? sqlite3_column_int64(cur.get(), 0) : 0;
   sqlite3_reset(cur.get());
-  // Only the version the thumbnail was made from (a store row written by
-  // the file's first layout has none yet: it gets one now).
+  // Only the version the thumbnail was made from (a store row written while
+  // the versions were gone has none yet: it gets one now).
   if (!anyVersion && version != id.version) return false;
   if (known) {
     Stmt st(db, QStringLiteral("UPDATE \"MSysQvThumbnails\" SET thumb = ? WHERE pic = ?"));
@@ -338,13 +348,24 @@ bool PutThumb(sqlite3* db, const PictureId& id, const QByteArray& jpeg, bool any
   const int64_t fresh = nextVersion(db);
   Stmt st(db, QStringLiteral("INSERT OR REPLACE INTO \"MSysQvThumbnails\" (pic, ver, thumb) VALUES (?, ?, ?)"));
   sqlite3_bind_int64(st.get(), 1, id.ref);
-  if (fresh > 0)
-    sqlite3_bind_int64(st.get(), 2, fresh);
-  else
-    sqlite3_bind_null(st.get(), 2);
+  sqlite3_bind_int64(st.get(), 2, fresh);
   sqlite3_bind_blob(st.get(), 3, jpeg.constData(), jpeg.size(), SQLITE_STATIC);
   st.Step();
   return true;
+}
+
+// ---- Ending transactions ------------------------------------------------------------
+
+void Commit(sqlite3* db) {
+  char* err = nullptr;
+  const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, &err);
+  sqlite3_free(err);
+  if (rc == SQLITE_OK) return;
+  const int code = sqlite3_extended_errcode(db);
+  // SQLite keeps a transaction whose COMMIT failed open, to be committed
+  // again; this program never does that, so it ends here.
+  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  RaiseSqlite(nullptr, code ? code : rc, QStringLiteral("COMMIT"));
 }
 
 // ---- Savepoint ---------------------------------------------------------------------
@@ -360,7 +381,10 @@ void Savepoint::Release() {
   if (!db_) return;
   sqlite3* db = db_;
   db_ = nullptr;
-  execUtf8(db, own_ ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE qv_step"));
+  if (own_)
+    Commit(db);
+  else
+    execUtf8(db, QStringLiteral("RELEASE qv_step"));
 }
 
 Savepoint::~Savepoint() {

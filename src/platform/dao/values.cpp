@@ -96,7 +96,7 @@ JetType ParseJetType(const QString& declared) {
   } else if (is({"LONGBINARY", "IMAGE", "OLEOBJECT", "GENERAL", "BLOB", "BINARY", "VARBINARY", "LONGBINARY APART"})) {
     j.type = dbLongBinary;
     if (name.startsWith(QLatin1String("LONGBINARY")) && hasArg) j.position = arg;
-    j.apart = name == QLatin1String("LONGBINARY APART");
+    j.declaredApart = name == QLatin1String("LONGBINARY APART");
   } else if (d.contains(QLatin1String("INT"))) {  // declarations of other origin: SQLite's affinity rules
     j.type = dbLong;
   } else if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("CLOB")) || d.contains(QLatin1String("TEXT"))) {

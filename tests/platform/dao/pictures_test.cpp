@@ -3,13 +3,16 @@
 // the row (tables made by this program). Other programs writing the same
 // file are played by plain SQLite connections.
 #include "platform/dao/dao.h"
+#include "platform/dao/keeper.h"
 #include "platform/dao/pictures.h"
 #include "print.h"
 #include "support/error_of.h"
+#include "support/program_start.h"
 #include "support/raw_sqlite.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -25,6 +28,12 @@ namespace {
 
 using rt::Variant;
 using qvtest::errorOf;
+
+// Two starts of the program's housekeeping: stored pictures nothing names
+// are gone after the second.
+void twoStarts(const QString& path) {
+  for (int i = 0; i < 2; ++i) dao::StoreKeeper::RunOnce(path, {}, dao::StoreKeeper::NewSession());
+}
 
 const char* kAlbum =
     " ([序号] LONG,[编号] TEXT(10),[大小] SINGLE,[规格] TEXT(12),[日期] DATETIME,[图片] LONGBINARY,[备注] TEXT(50))";
@@ -62,14 +71,15 @@ class Pictures : public ::testing::TestWithParam<Layout> {
       db_ = dao::CreateDatabase(path_);
       db_.Execute(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kAlbum));
     } else {
-      // a database made before: no stores, the picture inside the row
+      // a database without the store (another program's, or one made before
+      // the store and not yet opened by the main window): the picture inside
+      // the row
       {
         Raw raw(path_);
         raw.exec(QStringLiteral("PRAGMA page_size = 16384"));
         raw.exec(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kOldAlbum));
       }
       db_ = dao::OpenDatabase(path_);
-      db_.UsePictureStore();
     }
   }
 
@@ -166,7 +176,7 @@ TEST_P(Pictures, EveryOperationKeepsEachRowWithItsOwnPicture) {
 
   // what is left: rows 12, 13, 30; once reclaimed, the store holds exactly
   // their pictures
-  db_.ReclaimPictures();
+  twoStarts(path_);
   Raw raw(path_);
   if (GetParam() == Layout::Apart) {
     EXPECT_EQ(raw.stored("MSysQvPictures"), 2);
@@ -203,7 +213,7 @@ TEST_P(Pictures, RowsRenumberedByVacuumKeepTheirPictures) {
   EXPECT_EQ(pictureOf(6), pics[5]);
   EXPECT_EQ(pictureOf(7), seven);
   if (GetParam() == Layout::Apart) {
-    db_.ReclaimPictures();
+    twoStarts(path_);
     EXPECT_EQ(Raw(path_).stored("MSysQvPictures"), 3);
   }
 }
@@ -230,6 +240,7 @@ TEST_P(Pictures, ARolledBackPictureChangeLeavesTheOldPicture) {
 }
 
 TEST_P(Pictures, ADroppedAlbumLeavesNoBytesNorThumbnails) {
+  if (GetParam() == Layout::Inline) GTEST_SKIP() << "no store: the bytes go with the table";
   addRow(1, picture(30000, 6), "r", QByteArray("thumb-1"));
   addRow(2, picture(30000, 7), "r", QByteArray("thumb-2"));
   db_.Execute(QStringLiteral("CREATE TABLE tc02") + QString::fromUtf8(kAlbum));
@@ -242,7 +253,9 @@ TEST_P(Pictures, ADroppedAlbumLeavesNoBytesNorThumbnails) {
   }
   db_.Execute("DROP TABLE [tc01]");
   Raw raw(path_);
-  // tc02 is made by this program: kept apart, with its thumbnail
+  // the dropped album's pictures go at the second start after the drop
+  EXPECT_EQ(raw.stored("MSysQvPictures"), 3);
+  twoStarts(path_);
   EXPECT_EQ(raw.number("SELECT count(*) FROM MSysQvThumbnails WHERE thumb IS NOT NULL"), 1);
   EXPECT_EQ(raw.stored("MSysQvPictures"), 1);
   // a table made again under the old name starts empty
@@ -380,7 +393,7 @@ TEST_P(Pictures, AThumbnailIsReadOnlyWhileItsPictureIsUnchanged) {
     Raw raw(path_);
     raw.exec(QStringLiteral("DELETE FROM tc01 WHERE rowid = %1").arg(r2));
   }
-  db_.ReclaimPictures();
+  twoStarts(path_);
   Raw raw(path_);
   EXPECT_EQ(raw.number("SELECT count(*) FROM MSysQvThumbnails WHERE pic <> 0"), 0);
   EXPECT_EQ(raw.stored("MSysQvPictures"), 0);
@@ -503,38 +516,108 @@ TEST(OtherDatabases, WorkUnchangedAndGainNothing) {
   EXPECT_EQ(raw.number("SELECT count(*) FROM sqlite_master WHERE sql LIKE '%APART%'"), 0);
 }
 
-// A database made before: its albums keep the picture inside the row and
-// work as they are (without stored thumbnails: a picture inside its row has
-// no lasting identity); marked as the program's own, albums made from then
-// on keep their pictures apart.
-TEST(OlderDatabases, OpenEditViewAndKeepTheirLayout) {
+// A database made before the store: at the main window's start the
+// pictures inside its albums' rows move into the store, a step of at most
+// 8 MB at a time, every row keeping exactly its bytes; the album gets the
+// store's declaration, its pictures thumbnails, and the file grows by at
+// most one step.
+TEST(OlderDatabases, PicturesMoveIntoTheStoreAtTheStart) {
   QTemporaryDir dir;
   const QString path = dir.filePath("kwem.mdb");
+  std::vector<QByteArray> pics;
   {
     Raw raw(path);
+    raw.exec(QStringLiteral("PRAGMA page_size = 16384"));
     raw.exec(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kOldAlbum));
-    raw.execBlob("INSERT INTO tc01 (序号, 备注, 图片) VALUES (1, 'a', ?)", picture(40000, 1));
+    for (int i = 1; i <= 12; ++i) {
+      pics.push_back(picture(4000000 + i, i));
+      raw.execBlob(QStringLiteral("INSERT INTO tc01 (序号, 备注, 图片) VALUES (%1, 'r%1', ?)").arg(i), pics.back());
+    }
+    raw.exec("INSERT INTO tc01 (序号, 备注) VALUES (13, 'no picture')");
   }
-  dao::Database db = dao::OpenDatabase(path);
-  db.UsePictureStore();
-  dao::Recordset rs = db.OpenRecordset("SELECT * FROM tc01 ORDER BY 序号");
-  rs.Edit();
-  rs("备注") = Variant("b");
-  rs("图片").SetThumbnail("thumb");
-  rs.Update();
-  EXPECT_TRUE(rs("图片").Thumbnail().isEmpty());
-  EXPECT_EQ(rs("图片").GetChunk(0, 40000), picture(40000, 1));
-  db.Execute(QStringLiteral("CREATE TABLE tc02") + QString::fromUtf8(kAlbum));
-  db.Execute("INSERT INTO tc02 SELECT * FROM tc01");
-  dao::Recordset rs2 = db.OpenRecordset("tc02");
-  EXPECT_EQ(rs2("图片").GetChunk(0, 40000), picture(40000, 1));
-  EXPECT_EQ(rs2("备注").Value().toString(), QStringLiteral("b"));
+  const qint64 before = QFileInfo(path).size();
+  const dao::StoreKeeper::Pass pass = qvtest::StartProgram(path);
+  EXPECT_TRUE(pass.finished);
+  EXPECT_EQ(pass.moved, 12);
+  EXPECT_EQ(pass.restored, QStringList{"tc01"});
+  EXPECT_LE(QFileInfo(path).size(), before + (12 << 20));
   Raw raw(path);
-  EXPECT_EQ(raw.number("SELECT typeof(图片) = 'blob' FROM tc01"), 1);
-  EXPECT_EQ(raw.number("SELECT typeof(图片) = 'integer' FROM tc02"), 1);
-  // and copied back into the old layout, the bytes go inside the row again
-  db.Execute("INSERT INTO tc01 SELECT * FROM tc02");
-  EXPECT_EQ(raw.number("SELECT count(*) FROM tc01 WHERE typeof(图片) = 'blob' AND length(图片) = 40000"), 2);
+  EXPECT_EQ(raw.number("SELECT count(*) FROM tc01 WHERE typeof(图片) = 'integer'"), 12);
+  EXPECT_EQ(raw.number("SELECT count(*) FROM sqlite_master WHERE name = 'tc01' AND sql GLOB '*LONGBINARY APART(5)*'"), 1);
+  dao::Database db = dao::OpenDatabase(path);
+  auto reader = dao::PictureReader::Open(path);
+  dao::Recordset rs = db.OpenRecordset("SELECT * FROM tc01 ORDER BY 序号");
+  for (int i = 1; i <= 12; ++i, rs.MoveNext()) {
+    EXPECT_EQ(rs("备注").Value().toString(), QStringLiteral("r%1").arg(i));
+    EXPECT_EQ(rs("图片").GetChunk(0, 5000000), pics[i - 1]) << i;
+    const dao::PictureReader::Bytes p = reader->ReadPicture("tc01", "图片", rs.RowId());
+    EXPECT_EQ(p.bytes, pics[i - 1]);
+    EXPECT_TRUE(reader->StoreThumbnail(p.id, "thumb"));
+    EXPECT_EQ(rs("图片").Thumbnail(), QByteArray("thumb"));
+  }
+  EXPECT_EQ(rs("图片").FieldSize(), 0);
+  // nothing more to move, nothing named is deleted
+  const dao::StoreKeeper::Pass again = qvtest::StartProgram(path);
+  EXPECT_EQ(again.moved, 0);
+  EXPECT_TRUE(again.restored.isEmpty());
+  qvtest::StartProgram(path);
+  EXPECT_EQ(raw.stored("MSysQvPictures"), 12);
+}
+
+// Killed half-way through moving an album's pictures into the store, the
+// program has lost nothing: every row reads its own bytes, and the next
+// start moves the rest.
+TEST(OlderDatabases, AKillWhileMovingPicturesLosesNothing) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("kwem.mdb");
+  std::vector<QByteArray> pics;
+  {
+    Raw raw(path);
+    raw.exec(QStringLiteral("PRAGMA page_size = 16384"));
+    raw.exec(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kOldAlbum));
+    for (int i = 1; i <= 24; ++i) {
+      pics.push_back(picture(4000000 + i, 50 + i));
+      raw.execBlob(QStringLiteral("INSERT INTO tc01 (序号, 图片) VALUES (%1, ?)").arg(i), pics.back());
+    }
+    // the store, as the window's start makes it
+    dao::Database db = dao::OpenDatabase(path);
+    ASSERT_TRUE(db.UsePictureStore());
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dao::StoreKeeper::RunOnce(path, qvdata::ownTableStatement, dao::StoreKeeper::NewSession());
+    _exit(0);
+  }
+  {
+    // once a step is in, a read holds the file so the next step cannot
+    // commit, and the kill comes in the middle of it
+    Raw raw(path);
+    for (int i = 0; i < 5000; ++i) {
+      raw.exec("BEGIN");
+      if (raw.number("SELECT count(*) FROM tc01 WHERE typeof(图片) = 'integer'") > 0) break;
+      raw.exec("COMMIT");
+      usleep(1000);
+    }
+    usleep(100000);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    raw.exec("COMMIT");
+  }
+  const int64_t moved = Raw(path).number("SELECT count(*) FROM tc01 WHERE typeof(图片) = 'integer'");
+  EXPECT_GT(moved, 0);
+  EXPECT_LT(moved, 24);
+  auto check = [&](const char* when) {
+    dao::Database db = dao::OpenDatabase(path);
+    dao::Recordset rs = db.OpenRecordset("SELECT * FROM tc01 ORDER BY 序号");
+    for (int i = 1; i <= 24; ++i, rs.MoveNext()) EXPECT_EQ(rs("图片").GetChunk(0, 5000000), pics[i - 1]) << when << " " << i;
+  };
+  check("after the kill");
+  qvtest::StartProgram(path);
+  check("after the next start");
+  Raw raw(path);
+  EXPECT_EQ(raw.number("SELECT count(*) FROM tc01 WHERE typeof(图片) = 'integer'"), 24);
+  EXPECT_EQ(raw.number("SELECT count(*) FROM pragma_integrity_check WHERE integrity_check <> 'ok'"), 0);
 }
 
 }  // namespace

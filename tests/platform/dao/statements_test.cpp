@@ -1,17 +1,21 @@
-// Another program (the sqlite3 shell, a database browser) runs any SQL on the
-// program's database between sessions: multi-row statements, copies of rows
-// within an album and into another, swaps, REPLACE, DELETE, VACUUM, DROP and
-// RENAME, raw picture bytes written into a picture field, even the hidden
-// store's bytes changed in place. Then the program edits, deletes and
-// renumbers, and starts again. Every row must read exactly the picture the
-// statements meant, a thumbnail must belong to its row's picture, and after
-// the next start no stored picture or thumbnail is left that nothing refers
-// to.
+// Another program (the sqlite3 shell, sqlite-utils, a database browser) runs
+// any SQL on the program's database between sessions: multi-row statements,
+// copies of rows within an album and into another, swaps, REPLACE, DELETE,
+// VACUUM, DROP and RENAME, raw picture bytes written into a picture field,
+// the hidden store's bytes changed in place, tables rebuilt with other
+// declarations, copies into tables and columns of its own, rows held across
+// a start of the program and written back. Then the program starts, edits,
+// deletes and renumbers, and starts again. Every row must read exactly the
+// picture the same statements leave in a plain copy whose pictures sit in
+// the rows, through one start and through two; a thumbnail must belong to
+// its row's picture; and after the second start no stored picture is left
+// that no value names.
+#include "data/tables.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/pictures.h"
+#include "support/program_start.h"
 #include "support/raw_sqlite.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QMap>
@@ -20,6 +24,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -45,19 +50,35 @@ QByteArray thumbOf(const QByteArray& bytes) {
   return "thumb:" + QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
 }
 
-// What each album should hold: 序号 -> picture (empty: Null).
+// What each table should hold: 序号 -> picture (empty: Null).
 using Album = QMap<int, QByteArray>;
 using Model = QMap<QString, Album>;
 
-// What the other program does. It runs on the program's file and, for what
-// the statements mean, on a plain copy whose pictures are bytes inside the
-// rows (`plain`); only statements on the hidden store differ between them.
+// What the other program does, on the program's file and, for what the
+// statements mean, on a plain copy whose pictures are bytes inside the rows
+// (`plain`); only statements on the hidden store, and declarations, differ
+// between them. `before` runs before the program's first start, `between`
+// (on the same connection, which has stayed open) between its first and
+// second start.
 struct Case {
   const char* name;
-  std::function<void(Raw&, bool plain)> run;
+  std::function<void(Raw&, bool plain)> before;
+  std::function<void(Raw&, bool plain)> between = {};
 };
 
 QByteArray raw(int seed) { return picture(500 + seed); }
+
+// A tool that rebuilds a table (sqlite-utils transform, here renaming
+// 备注): every declaration it does not know becomes FLOAT, so 17 becomes
+// 17.0 on the way.
+void rebuildAsATool(Raw& r, const char* table) {
+  r.exec(QStringLiteral("CREATE TABLE \"%1_new_\" ([序号] FLOAT, [编号] TEXT, [大小] FLOAT, [规格] TEXT, [日期] FLOAT, "
+                        "[说明] TEXT, [图片] FLOAT)").arg(QLatin1String(table)));
+  r.exec(QStringLiteral("INSERT INTO \"%1_new_\" (序号, 编号, 大小, 规格, 日期, 说明, 图片) "
+                        "SELECT 序号, 编号, 大小, 规格, 日期, 备注, 图片 FROM %1").arg(QLatin1String(table)));
+  r.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
+  r.exec(QStringLiteral("ALTER TABLE \"%1_new_\" RENAME TO %1").arg(QLatin1String(table)));
+}
 
 const std::vector<Case>& cases() {
   static const std::vector<Case> all = {
@@ -135,8 +156,89 @@ const std::vector<Case>& cases() {
          r.execBlob("REPLACE INTO tc01 (rowid, 序号, 图片) VALUES ((SELECT rowid FROM tc01 WHERE 序号 = 2), 2, ?)", raw(2));
          r.exec("DROP TABLE tc05");
        }},
+      {"RebuiltByAToolWithItsOwnDeclarations",
+       [](Raw& r, bool) {
+         rebuildAsATool(r, "tc01");
+         // bytes written into the rebuilt table, which has no triggers now
+         r.execBlob("INSERT INTO tc01 (序号, 图片) VALUES (40, ?)", raw(40));
+       },
+       [](Raw& r, bool) {
+         // and written on after the program has given the table back its declarations
+         r.execBlob("INSERT INTO tc01 (序号, 图片) VALUES (41, ?)", raw(41));
+         r.exec("UPDATE tc01 SET 图片 = (SELECT 图片 FROM tc01 WHERE 序号 = 40) WHERE 序号 = 1");
+       }},
+      {"RebuiltThroughCreateTableAs",
+       [](Raw& r, bool) {
+         r.exec("CREATE TABLE n AS SELECT * FROM tc02");
+         r.exec("DROP TABLE tc02");
+         r.exec("ALTER TABLE n RENAME TO tc02");
+       }},
+      {"CopiedIntoATableOfItsOwnThenDeletedAndCopiedBack",
+       [](Raw& r, bool) {
+         r.exec("CREATE TABLE 备份表 AS SELECT * FROM tc01");
+         r.exec("DELETE FROM tc01 WHERE 序号 >= 4");
+       },
+       [](Raw& r, bool) { r.exec("INSERT INTO tc01 SELECT * FROM 备份表 WHERE 序号 >= 5"); }},
+      {"KeptInABlobColumnWhileThePicturesAreReplaced",
+       [](Raw& r, bool) {
+         r.exec("ALTER TABLE tc01 ADD COLUMN 旧图 BLOB");
+         r.exec("UPDATE tc01 SET 旧图 = 图片");
+         r.execBlob("UPDATE tc01 SET 图片 = ?", raw(7));
+       },
+       [](Raw& r, bool) { r.exec("UPDATE tc01 SET 图片 = 旧图 WHERE 序号 <= 3"); }},
+      {"HeldInATempTableAcrossOneStart",
+       [](Raw& r, bool) {
+         r.exec("CREATE TEMP TABLE held AS SELECT * FROM tc01 WHERE 序号 <= 3");
+         r.exec("DELETE FROM tc01 WHERE 序号 <= 3");
+       },
+       [](Raw& r, bool) { r.exec("INSERT INTO tc01 SELECT * FROM temp.held"); }},
+      {"ATableWithoutRowidDeclaredLikeAPictureField",
+       [](Raw& r, bool plain) {
+         r.exec(plain ? "CREATE TABLE 其它 (序号 INTEGER PRIMARY KEY, 图片 BLOB) WITHOUT ROWID"
+                      : "CREATE TABLE 其它 (序号 INTEGER PRIMARY KEY, 图片 LONGBINARY APART(1)) WITHOUT ROWID");
+         r.execBlob("INSERT INTO 其它 VALUES (1, ?)", raw(71));
+       },
+       [](Raw& r, bool) {
+         r.execBlob("INSERT INTO 其它 VALUES (2, ?)", raw(72));
+         r.execBlob("UPDATE 其它 SET 图片 = ? WHERE 序号 = 1", raw(73));
+       }},
+      {"ThumbnailsEmptied",
+       [](Raw& r, bool plain) {
+         if (!plain) r.exec("DELETE FROM MSysQvThumbnails");
+       }},
   };
   return all;
+}
+
+// A table's pictures as another program reads them: a number that names a
+// store row is that row's bytes, bytes are themselves.
+Album rawAlbum(const QString& path, const QString& table, bool store) {
+  Album album;
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  const QString pictureOf =
+      store ? QStringLiteral("CASE WHEN typeof(图片) IN ('integer', 'real') AND 图片 = CAST(图片 AS INTEGER) THEN "
+                             "(SELECT bytes FROM MSysQvPictures WHERE id = CAST(图片 AS INTEGER)) "
+                             "WHEN typeof(图片) = 'blob' THEN 图片 END")
+            : QStringLiteral("图片");
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, QStringLiteral("SELECT 序号, %1 FROM \"%2\"").arg(pictureOf, table).toUtf8().constData(), -1, &st,
+                     nullptr);
+  while (sqlite3_step(st) == SQLITE_ROW)
+    album[sqlite3_column_int(st, 0)] =
+        QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 1)), sqlite3_column_bytes(st, 1));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return album;
+}
+
+QStringList tablesOf(const QString& path) {
+  Raw r(path);
+  QStringList out;
+  for (const QByteArray& n : r.column("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT GLOB 'MSysQv*' "
+                                     "AND name NOT GLOB 'sqlite_*' ORDER BY name"))
+    out << QString::fromUtf8(n);
+  return out;
 }
 
 class OtherProgramsStatements : public ::testing::TestWithParam<size_t> {
@@ -175,28 +277,36 @@ class OtherProgramsStatements : public ::testing::TestWithParam<size_t> {
     }
   }
 
-  // Every album as the program reads it, and each row's thumbnail checked
-  // against its picture.
-  void expectModel(dao::Database& db, const char* when) {
-    QStringList tables;
-    for (const dao::TableDef& t : db.TableDefs()) tables << t.Name();
-    tables.sort();
-    EXPECT_EQ(tables, QStringList(model_.keys())) << when;
+  // Every table as the program reads it (its albums) or as another program
+  // reads it (the rest); each album row's thumbnail checked against its
+  // picture, and a worker able to store one for every stored picture.
+  void expectModel(const char* when) {
+    EXPECT_EQ(tablesOf(path_), QStringList(model_.keys())) << when;
+    dao::Database db = dao::OpenDatabase(path_);
     auto reader = dao::PictureReader::Open(path_);
     for (const QString& t : model_.keys()) {
-      dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM [%1] ORDER BY 序号").arg(t));
       Album seen;
-      for (; !rs.EOF(); rs.MoveNext()) {
-        dao::Field& f = rs("图片");
-        const QByteArray bytes = f.GetChunk(0, f.FieldSize());
-        const int number = rs("序号").Value().toLong();
-        EXPECT_FALSE(seen.contains(number)) << when << " " << t.toStdString() << " " << number;
-        seen[number] = bytes;
-        // a worker's read gives the same bytes, and a thumbnail is its own
-        EXPECT_EQ(reader->ReadPicture(t, "图片", rs.RowId()).bytes, bytes) << when << " " << number;
-        const QByteArray thumb = f.Thumbnail();
-        if (!thumb.isEmpty()) {
-          EXPECT_EQ(thumb, thumbOf(bytes)) << when << " " << t.toStdString() << " " << number;
+      if (!qvdata::isAlbumTableName(t)) {
+        seen = rawAlbum(path_, t, true);
+      } else {
+        dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM [%1] ORDER BY 序号").arg(t));
+        for (; !rs.EOF(); rs.MoveNext()) {
+          dao::Field& f = rs("图片");
+          EXPECT_EQ(f.Type(), dao::dbLongBinary) << when << " " << t.toStdString();
+          const QByteArray bytes = f.GetChunk(0, f.FieldSize());
+          const int number = rs("序号").Value().toLong();
+          EXPECT_FALSE(seen.contains(number)) << when << " " << t.toStdString() << " " << number;
+          seen[number] = bytes;
+          // a worker's read gives the same bytes, and a thumbnail is its own
+          const dao::PictureReader::Bytes read = reader->ReadPicture(t, "图片", rs.RowId());
+          EXPECT_EQ(read.bytes, bytes) << when << " " << number;
+          const QByteArray thumb = f.Thumbnail();
+          if (!thumb.isEmpty()) {
+            EXPECT_EQ(thumb, thumbOf(bytes)) << when << " " << t.toStdString() << " " << number;
+          } else if (read.id.stored()) {
+            EXPECT_TRUE(reader->StoreThumbnail(read.id, thumbOf(bytes))) << when << " " << number;
+            EXPECT_EQ(f.Thumbnail(), thumbOf(bytes)) << when << " " << t.toStdString() << " " << number;
+          }
         }
       }
       EXPECT_EQ(seen.keys(), model_[t].keys()) << when << " " << t.toStdString();
@@ -205,38 +315,35 @@ class OtherProgramsStatements : public ::testing::TestWithParam<size_t> {
     }
   }
 
-  // Store rows and thumbnails nothing refers to.
-  int64_t unreferenced() {
+  // Stored pictures that no integral number in any column of any table
+  // names, and thumbnails of store rows that are gone.
+  int64_t unnamed() {
     Raw r(path_);
-    QStringList refs;
-    for (const QString& t : model_.keys()) refs << QStringLiteral("SELECT 图片 FROM [%1] WHERE 图片 IS NOT NULL").arg(t);
-    const QString keep = refs.isEmpty() ? QStringLiteral("SELECT NULL WHERE 0") : refs.join(" UNION ALL ");
-    return r.number(QStringLiteral("SELECT count(*) FROM MSysQvPictures WHERE id NOT IN (%1)").arg(keep)) +
+    QStringList values;
+    for (const QString& t : tablesOf(path_))
+      for (const QByteArray& c : r.column(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(t)))
+        values << QStringLiteral("SELECT CAST(\"%1\" AS INTEGER) FROM \"%2\" WHERE typeof(\"%1\") IN ('integer', 'real') "
+                                 "AND \"%1\" = CAST(\"%1\" AS INTEGER)")
+                      .arg(QString::fromUtf8(c), t);
+    const QString named = values.isEmpty() ? QStringLiteral("SELECT NULL WHERE 0") : values.join(" UNION ");
+    return r.number(QStringLiteral("SELECT count(*) FROM MSysQvPictures WHERE id NOT IN (%1)").arg(named)) +
            r.number("SELECT count(*) FROM MSysQvThumbnails WHERE pic <> 0 AND pic NOT IN (SELECT id FROM MSysQvPictures)");
   }
 
   // What the plain copy holds after the same statements.
   void readPlain() {
     model_.clear();
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(plain_).constData(), &db);
-    QStringList tables;
-    {
-      sqlite3_stmt* st = nullptr;
-      sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr);
-      while (sqlite3_step(st) == SQLITE_ROW) tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-      sqlite3_finalize(st);
-    }
-    for (const QString& t : tables) {
-      Album& album = model_[t];
-      sqlite3_stmt* st = nullptr;
-      sqlite3_prepare_v2(db, QStringLiteral("SELECT 序号, 图片 FROM \"%1\"").arg(t).toUtf8().constData(), -1, &st, nullptr);
-      while (sqlite3_step(st) == SQLITE_ROW)
-        album[sqlite3_column_int(st, 0)] =
-            QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 1)), sqlite3_column_bytes(st, 1));
-      sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
+    for (const QString& t : tablesOf(plain_)) model_[t] = rawAlbum(plain_, t, false);
+  }
+
+  void checkFile() {
+    Raw r(path_);
+    EXPECT_EQ(r.number("SELECT count(*) FROM pragma_integrity_check WHERE integrity_check <> 'ok'"), 0);
+    // each album has its two triggers, however often the program started
+    for (const QString& t : model_.keys())
+      if (qvdata::isAlbumTableName(t))
+        EXPECT_EQ(r.number(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = '%1'").arg(t)), 2)
+            << t.toStdString();
   }
 
   QTemporaryDir dir_;
@@ -247,63 +354,84 @@ class OtherProgramsStatements : public ::testing::TestWithParam<size_t> {
 TEST_P(OtherProgramsStatements, EveryRowKeepsExactlyItsPictureAndNothingIsLeftOver) {
   const Case& c = cases()[GetParam()];
   {
-    Raw r(path_);
-    c.run(r, false);
+    // the other program's connections stay open across the program's first start
+    Raw other(path_), otherPlain(plain_);
+    c.before(other, false);
+    c.before(otherPlain, true);
+    readPlain();
+    qvtest::StartProgram(path_);
+    expectModel("after one start");
+    if (c.between) {
+      c.between(other, false);
+      c.between(otherPlain, true);
+      readPlain();
+    }
   }
-  {
-    Raw r(plain_);
-    c.run(r, true);
-  }
-  readPlain();
-
-  // the next start: the main window opens the file
-  dao::Database db = dao::OpenDatabase(path_);
-  db.UsePictureStore();
-  expectModel(db, "after the statements");
-  EXPECT_EQ(unreferenced(), 0);
+  qvtest::StartProgram(path_);
+  expectModel("after two starts");
+  if (!c.between) EXPECT_EQ(unnamed(), 0) << "after two starts";
+  checkFile();
 
   // the program's own edits: a new picture for the first row of each album,
   // the last row deleted, everything renumbered
-  for (const QString& t : model_.keys()) {
-    Album& album = model_[t];
-    if (album.isEmpty()) continue;
-    dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM [%1] ORDER BY 序号").arg(t));
-    const QByteArray fresh = picture(900 + album.firstKey());
-    rs.Edit();
-    rs("图片").AppendChunk(fresh);
-    rs("图片").SetThumbnail(thumbOf(fresh));
-    rs.Update();
-    album[album.firstKey()] = fresh;
-    rs.MoveLast();
-    rs.Delete();
-    album.remove(album.lastKey());
-    db.Execute(QStringLiteral("UPDATE [%1] SET 序号 = 序号 + 1000").arg(t));
-    Album renumbered;
-    for (auto it = album.begin(); it != album.end(); ++it) renumbered[it.key() + 1000] = it.value();
-    album = renumbered;
+  {
+    dao::Database db = dao::OpenDatabase(path_);
+    for (const QString& t : model_.keys()) {
+      Album& album = model_[t];
+      if (album.isEmpty() || !qvdata::isAlbumTableName(t)) continue;
+      dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM [%1] ORDER BY 序号").arg(t));
+      const QByteArray fresh = picture(900 + album.firstKey());
+      rs.Edit();
+      rs("图片").AppendChunk(fresh);
+      rs("图片").SetThumbnail(thumbOf(fresh));
+      rs.Update();
+      album[album.firstKey()] = fresh;
+      rs.MoveLast();
+      rs.Delete();
+      album.remove(album.lastKey());
+      db.Execute(QStringLiteral("UPDATE [%1] SET 序号 = 序号 + 1000").arg(t));
+      Album renumbered;
+      for (auto it = album.begin(); it != album.end(); ++it) renumbered[it.key() + 1000] = it.value();
+      album = renumbered;
+    }
   }
-  // back in the event loop, the program reclaims what its deletes left
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
-  expectModel(db, "after the program's edits");
-  EXPECT_EQ(unreferenced(), 0);
-
-  // and once more after the next start
-  db.Close();
-  dao::Database again = dao::OpenDatabase(path_);
-  again.UsePictureStore();
-  expectModel(again, "after the next start");
-  EXPECT_EQ(unreferenced(), 0);
-  Raw r(path_);
-  EXPECT_EQ(r.number("SELECT count(*) FROM pragma_integrity_check WHERE integrity_check <> 'ok'"), 0);
-  // each album has its two triggers, however often the program started
-  for (const QString& t : model_.keys())
-    EXPECT_EQ(r.number(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = '%1'").arg(t)), 2)
-        << t.toStdString();
+  qvtest::StartProgram(path_);
+  expectModel("after the program's edits and one start");
+  qvtest::StartProgram(path_);
+  expectModel("after the program's edits and two starts");
+  EXPECT_EQ(unnamed(), 0) << "after the program's edits and two starts";
+  checkFile();
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, OtherProgramsStatements, ::testing::Range<size_t>(0, cases().size()),
                          [](const ::testing::TestParamInfo<size_t>& p) { return std::string(cases()[p.param].name); });
+
+// A reference copied into another database of the program (ATTACH, then
+// INSERT ... SELECT) names nothing there: the copied rows have no picture
+// in that file, never one of its own pictures.
+TEST(ReferencesCopiedIntoAnotherFile, NameNothingThere) {
+  QTemporaryDir dir;
+  const QString a = dir.filePath("a.mdb"), b = dir.filePath("b.mdb");
+  for (const QString& path : {a, b}) {
+    dao::Database db = dao::CreateDatabase(path);
+    db.Execute(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kAlbum));
+    for (int k = 1; k <= 3; ++k)
+      db.Execute(QStringLiteral("INSERT INTO tc01 (序号, 图片) VALUES (?, ?)"),
+                 {Variant(k), Variant(picture(path == a ? k : 100 + k))});
+  }
+  {
+    Raw r(a);
+    r.exec(QStringLiteral("ATTACH '%1' AS o").arg(b));
+    r.exec("INSERT INTO o.tc01 (序号, 图片) SELECT 序号 + 10, 图片 FROM tc01");
+  }
+  qvtest::StartProgram(b);
+  const Album seen = rawAlbum(b, "tc01", true);
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_EQ(seen.value(k), picture(100 + k));
+    EXPECT_TRUE(seen.value(10 + k).isEmpty()) << "row " << 10 + k << " shows a picture of the other file";
+  }
+  EXPECT_EQ(rawAlbum(a, "tc01", true).value(2), picture(2));
+}
 
 }  // namespace
 
@@ -347,8 +475,9 @@ TEST(RenamedAlbums, ANewAlbumUnderTheOldNameTakesNothingFromTheRenamedOne) {
   }
   db.Execute(QStringLiteral("DROP TABLE tc01"));
   db.Close();
+  qvtest::StartProgram(path);
+  qvtest::StartProgram(path);
   dao::Database again = dao::OpenDatabase(path);
-  again.UsePictureStore();
   EXPECT_EQ(pictureOf(again, "tc02", 1), picture(1));
   EXPECT_EQ(pictureOf(again, "tc02", 2), picture(4));
   EXPECT_EQ(Raw(path).stored("MSysQvPictures"), 2);

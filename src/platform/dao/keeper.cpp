@@ -1,0 +1,530 @@
+// The store's housekeeping: reclaiming, moving older pictures into the
+// store, restoring the declarations of rebuilt tables.
+#include "platform/dao/keeper.h"
+
+#include "platform/dao/internal.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
+
+namespace dao {
+
+using namespace detail;
+
+struct StoreKeeper::State {
+  QString path;
+  OwnStatements own;
+  Events events;
+  std::atomic<bool> stop{false};
+  std::atomic<bool> finished{false};
+  std::mutex mutex;  // guards db (for sqlite3_interrupt from another thread)
+  std::condition_variable wake;
+  sqlite3* db = nullptr;
+  // Events are posted to this object in the main thread; it outlives the
+  // keeper's thread.
+  std::unique_ptr<QObject> receiver;
+  std::thread thread;
+};
+
+namespace {
+
+// Thrown when the keeper is told to stop.
+struct Stopped {};
+
+void checkStop(const StoreKeeper::State* st) {
+  if (st && st->stop.load()) throw Stopped{};
+}
+
+void exec(sqlite3* db, const QString& sql) {
+  Stmt st(db, sql);
+  while (st.Step()) {
+  }
+}
+
+QString text(sqlite3_stmt* st, int col) {
+  return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
+}
+
+bool lockFailure(const DaoError& e) { return e.number() == kErrLocked; }
+
+// A transaction of the keeper's, rolled back unless committed.
+class Txn {
+ public:
+  Txn(sqlite3* db, bool write) : db_(db) { exec(db, write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")); }
+  ~Txn() {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  void Commit() { detail::Commit(db_); }
+
+ private:
+  sqlite3* db_;
+};
+
+// ---- Reclaiming ----------------------------------------------------------------
+
+// The numbers that values name, collected by the SQL function qv_name over
+// every column of every table: integers, and reals with an integral value,
+// within the range of the store's ids.
+struct Names {
+  int64_t lo = 0, hi = -1;
+  std::unordered_set<int64_t> ids;
+};
+
+void fnName(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  auto* names = static_cast<Names*>(sqlite3_user_data(ctx));
+  for (int i = 0; i < argc; ++i) {
+    int64_t v = 0;
+    switch (sqlite3_value_type(argv[i])) {
+      case SQLITE_INTEGER: v = sqlite3_value_int64(argv[i]); break;
+      case SQLITE_FLOAT: {
+        const double d = sqlite3_value_double(argv[i]);
+        if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9.0e15) continue;
+        v = static_cast<int64_t>(d);
+        break;
+      }
+      default: continue;
+    }
+    if (v >= names->lo && v <= names->hi) names->ids.insert(v);
+  }
+  sqlite3_result_null(ctx);
+}
+
+// Every value of one table, read once. typeof() reads a row's header alone,
+// so a picture inside a row (or any long text) is never loaded: only
+// numbers are.
+void collectNames(sqlite3* db, const QString& table) {
+  QStringList args;
+  {
+    Stmt info(db, QStringLiteral("SELECT name FROM pragma_table_xinfo(?) WHERE hidden <> 1"));
+    const QByteArray t = table.toUtf8();
+    sqlite3_bind_text(info.get(), 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+    while (info.Step()) {
+      const QString c = Quote(text(info.get(), 0));
+      args << QStringLiteral("CASE WHEN typeof(%1) IN ('integer', 'real') THEN %1 END").arg(c);
+    }
+  }
+  if (args.isEmpty()) return;
+  QStringList calls;
+  for (int i = 0; i < args.size(); i += 100) calls << QStringLiteral("count(qv_name(%1))").arg(args.mid(i, 100).join(QLatin1String(", ")));
+  exec(db, QStringLiteral("SELECT %1 FROM %2").arg(calls.join(QLatin1String(" + ")), Quote(table)));
+}
+
+std::vector<int64_t> column64(sqlite3* db, const QString& sql) {
+  std::vector<int64_t> out;
+  Stmt st(db, sql);
+  while (st.Step()) out.push_back(sqlite3_column_int64(st.get(), 0));
+  return out;
+}
+
+void bindExec(sqlite3* db, const QString& sql, std::initializer_list<int64_t> values) {
+  Stmt st(db, sql);
+  int k = 1;
+  for (int64_t v : values) sqlite3_bind_int64(st.get(), k++, v);
+  st.Step();
+}
+
+void reclaim(sqlite3* db, int64_t session, StoreKeeper::Pass& pass, const StoreKeeper::State* st) {
+  // Read under a shared lock: nobody commits while the names are collected,
+  // and the window's writes wait only while this pass writes.
+  Txn txn(db, false);
+  Names names;
+  {
+    Stmt range(db, QStringLiteral("SELECT min(id), max(id) FROM \"MSysQvPictures\""));
+    range.Step();
+    if (sqlite3_column_type(range.get(), 0) == SQLITE_INTEGER) {
+      names.lo = sqlite3_column_int64(range.get(), 0);
+      names.hi = sqlite3_column_int64(range.get(), 1);
+    }
+  }
+  if (sqlite3_create_function_v2(db, "qv_name", -1, SQLITE_UTF8, &names, fnName, nullptr, nullptr, nullptr) != SQLITE_OK)
+    RaiseSqlite(db, sqlite3_extended_errcode(db));
+  for (const TableInfo& t : StoredTables(db)) {
+    if (IsHiddenTable(t.name)) continue;
+    checkStop(st);
+    collectNames(db, t.name);
+  }
+  // The store's ids from their own index, which holds no picture.
+  const std::vector<int64_t> ids =
+      column64(db, QStringLiteral("SELECT id FROM \"MSysQvPictures\" INDEXED BY \"MSysQvPicturesId\""));
+  std::map<int64_t, int64_t> marks;
+  {
+    Stmt m(db, QStringLiteral("SELECT id, session FROM \"MSysQvUnnamed\""));
+    while (m.Step()) marks[sqlite3_column_int64(m.get(), 0)] = sqlite3_column_int64(m.get(), 1);
+  }
+  std::vector<int64_t> remove, mark;
+  std::unordered_set<int64_t> unnamed;
+  for (int64_t id : ids) {
+    if (names.ids.count(id)) continue;
+    const auto m = marks.find(id);
+    if (m != marks.end() && m->second != session) {
+      remove.push_back(id);  // unnamed since an earlier start
+    } else {
+      unnamed.insert(id);
+      if (m == marks.end()) mark.push_back(id);
+    }
+  }
+  std::vector<int64_t> unmark;  // named again, or gone
+  for (const auto& [id, s] : marks)
+    if (!unnamed.count(id)) unmark.push_back(id);
+  std::vector<int64_t> orphans;  // thumbnails of store rows gone
+  {
+    std::unordered_set<int64_t> kept(ids.begin(), ids.end());
+    for (int64_t id : remove) kept.erase(id);
+    for (int64_t pic : column64(db, QStringLiteral("SELECT pic FROM \"MSysQvThumbnails\" INDEXED BY \"MSysQvThumbnailsPic\" "
+                                                   "WHERE pic <> 0")))
+      if (!kept.count(pic)) orphans.push_back(pic);
+  }
+  if (remove.empty() && mark.empty() && unmark.empty() && orphans.empty()) return;
+  checkStop(st);
+  for (int64_t id : remove) bindExec(db, QStringLiteral("DELETE FROM \"MSysQvPictures\" WHERE id = ?"), {id});
+  for (int64_t id : unmark) bindExec(db, QStringLiteral("DELETE FROM \"MSysQvUnnamed\" WHERE id = ?"), {id});
+  for (int64_t id : mark) bindExec(db, QStringLiteral("INSERT OR REPLACE INTO \"MSysQvUnnamed\" (id, session) VALUES (?, ?)"), {id, session});
+  for (int64_t pic : orphans) bindExec(db, QStringLiteral("DELETE FROM \"MSysQvThumbnails\" WHERE pic = ?"), {pic});
+  txn.Commit();
+  pass.reclaimed += static_cast<int64_t>(remove.size());
+  pass.marked += static_cast<int64_t>(mark.size());
+}
+
+// ---- Moving pictures out of their rows --------------------------------------------
+
+// A step moves at most this many bytes (or one picture) in one transaction.
+// The keeper's page cache holds a whole step, so the file is locked against
+// readers only while the step commits, and the window (its pages, its
+// workers, its commands) gets its turn between steps.
+constexpr int64_t kMoveBatchBytes = 8 << 20;
+constexpr int kKeeperCacheKiB = 16 << 10;
+constexpr auto kPauseBetweenSteps = std::chrono::milliseconds(30);
+constexpr int kCopyPiece = 1 << 20;
+
+struct Blob {
+  sqlite3_blob* b = nullptr;
+  ~Blob() {
+    if (b) sqlite3_blob_close(b);
+  }
+};
+
+// Copies one row's picture into a new store row, a piece at a time, and
+// puts the row's reference in its place; false when the row no longer
+// holds bytes of that length.
+bool moveOne(sqlite3* db, const QString& table, const QString& field, int64_t rowId) {
+  int64_t n = -1;
+  {
+    Stmt st(db, QStringLiteral("SELECT length(%1) FROM %2 WHERE rowid = ? AND typeof(%1) = 'blob'").arg(Quote(field), Quote(table)));
+    sqlite3_bind_int64(st.get(), 1, rowId);
+    if (!st.Step()) return false;
+    n = sqlite3_column_int64(st.get(), 0);
+  }
+  bindExec(db, QStringLiteral("INSERT INTO \"MSysQvPictures\" (bytes) VALUES (zeroblob(?))"), {n});
+  const int64_t id = sqlite3_last_insert_rowid(db);
+  {
+    Blob from, to;
+    const QByteArray t = table.toUtf8(), f = field.toUtf8();
+    int rc = sqlite3_blob_open(db, "main", t.constData(), f.constData(), rowId, 0, &from.b);
+    if (rc == SQLITE_OK) rc = sqlite3_blob_open(db, "main", kPictureTable, "bytes", id, 1, &to.b);
+    QByteArray piece(static_cast<int>(std::min<int64_t>(n, kCopyPiece)), Qt::Uninitialized);
+    for (int64_t off = 0; rc == SQLITE_OK && off < n; off += kCopyPiece) {
+      const int len = static_cast<int>(std::min<int64_t>(kCopyPiece, n - off));
+      rc = sqlite3_blob_read(from.b, piece.data(), len, static_cast<int>(off));
+      if (rc == SQLITE_OK) rc = sqlite3_blob_write(to.b, piece.constData(), len, static_cast<int>(off));
+    }
+    if (rc != SQLITE_OK) RaiseSqlite(db, sqlite3_extended_errcode(db));
+  }
+  Stmt up(db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(Quote(table), Quote(field)));
+  sqlite3_bind_int64(up.get(), 1, id);
+  sqlite3_bind_int64(up.get(), 2, rowId);
+  up.Step();
+  return true;
+}
+
+void moveIntoStore(sqlite3* db, const QString& table, const QStringList& fields, StoreKeeper::Pass& pass,
+                   const StoreKeeper::Events& events, const StoreKeeper::State* st) {
+  struct Row {
+    QString field;
+    int64_t rowId, size;
+  };
+  std::vector<Row> rows;
+  for (const QString& f : fields) {
+    // length() of a blob reads the row's header, not the picture
+    Stmt s(db, QStringLiteral("SELECT rowid, length(%1) FROM %2 WHERE typeof(%1) = 'blob'").arg(Quote(f), Quote(table)));
+    while (s.Step()) rows.push_back(Row{f, sqlite3_column_int64(s.get(), 0), sqlite3_column_int64(s.get(), 1)});
+  }
+  if (rows.empty()) return;
+  const int64_t total = static_cast<int64_t>(rows.size());
+  int64_t done = 0;
+  if (events.progress) events.progress(StoreKeeper::Progress{table, 0, total});
+  for (size_t next = 0; next < rows.size();) {
+    checkStop(st);
+    Txn txn(db, true);
+    int64_t bytes = 0;
+    size_t k = next;
+    for (; k < rows.size() && (k == next || bytes + rows[k].size <= kMoveBatchBytes); ++k) {
+      if (moveOne(db, table, rows[k].field, rows[k].rowId)) ++pass.moved;
+      bytes += rows[k].size;
+    }
+    txn.Commit();
+    sqlite3_db_release_memory(db);
+    done += static_cast<int64_t>(k - next);
+    next = k;
+    if (events.progress) events.progress(StoreKeeper::Progress{table, done, total});
+    std::this_thread::sleep_for(kPauseBetweenSteps);
+  }
+}
+
+// ---- Restoring declarations ------------------------------------------------------
+
+bool sameDeclaration(const JetType& a, const JetType& b) {
+  return a.type == b.type && a.size == b.size && a.position == b.position && a.declaredApart == b.declaredApart;
+}
+
+// Rebuilds a table of the program whose picture fields lost their
+// declaration (or still have the declaration of pictures inside the row,
+// all moved now) with the program's declarations for the fields it knows,
+// in one transaction: same rows, same rowids, same other fields, indexes and
+// triggers. Returns whether it did.
+bool restoreDeclarations(sqlite3* db, const QString& table, const QList<JetColumnDef>& program) {
+  struct Col {
+    QString name, type, dflt;
+    bool notNull;
+    int pk;
+  };
+  std::vector<Col> cols;
+  {
+    Stmt info(db, QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM pragma_table_xinfo(?)"));
+    const QByteArray t = table.toUtf8();
+    sqlite3_bind_text(info.get(), 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+    while (info.Step()) {
+      if (sqlite3_column_int(info.get(), 5) != 0) return false;  // generated columns: left as they are
+      cols.push_back(Col{text(info.get(), 0), text(info.get(), 1), text(info.get(), 3), sqlite3_column_int(info.get(), 2) != 0,
+                         sqlite3_column_int(info.get(), 4)});
+    }
+  }
+  std::map<QString, JetColumnDef> wanted;
+  for (JetColumnDef d : program) {
+    if (ParseJetType(d.type).type == dbLongBinary) d.type.replace(QLatin1String("LONGBINARY("), QLatin1String("LONGBINARY APART("));
+    wanted[d.name.toCaseFolded()] = d;
+  }
+  bool lost = false;
+  for (const Col& c : cols) {
+    const auto w = wanted.find(c.name.toCaseFolded());
+    if (w == wanted.end() || ParseJetType(w->second.type).type != dbLongBinary) continue;
+    if (!sameDeclaration(ParseJetType(c.type), ParseJetType(w->second.type))) lost = true;
+  }
+  if (!lost) return false;
+  QStringList defs, names, pk;
+  bool rowidAlias = false;
+  for (const Col& c : cols) {
+    if (c.pk > 0) pk << Quote(c.name);
+    if (c.pk > 0 && c.type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) rowidAlias = true;
+  }
+  rowidAlias = rowidAlias && pk.size() == 1;
+  for (const Col& c : cols) {
+    QString def = Quote(c.name) + QLatin1Char(' ');
+    const auto w = wanted.find(c.name.toCaseFolded());
+    if (w != wanted.end()) {
+      def += w->second.type + w->second.rest;
+    } else {
+      def += c.type;
+      if (c.notNull) def += QStringLiteral(" NOT NULL");
+      if (!c.dflt.isEmpty()) def += QStringLiteral(" DEFAULT ") + c.dflt;
+    }
+    if (rowidAlias && c.pk > 0) def += QStringLiteral(" PRIMARY KEY");
+    defs << def;
+    names << Quote(c.name);
+  }
+  if (!pk.isEmpty() && !rowidAlias) defs << QStringLiteral("PRIMARY KEY (%1)").arg(pk.join(QLatin1String(", ")));
+  const QString list = names.join(QLatin1String(", "));
+  const QString keep = rowidAlias ? list : QStringLiteral("rowid, ") + list;
+  Txn txn(db, true);
+  QStringList others;  // the table's own indexes and other programs' triggers
+  {
+    Stmt s(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = ? AND type IN ('index', 'trigger') AND "
+                              "sql IS NOT NULL AND name NOT GLOB 'MSysQvMove*'"));
+    const QByteArray t = table.toUtf8();
+    sqlite3_bind_text(s.get(), 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+    while (s.Step()) others << text(s.get(), 0);
+  }
+  exec(db, QStringLiteral("DROP TABLE IF EXISTS \"MSysQvRebuild\""));
+  exec(db, QStringLiteral("CREATE TABLE \"MSysQvRebuild\" (%1)").arg(defs.join(QLatin1String(", "))));
+  exec(db, QStringLiteral("INSERT INTO \"MSysQvRebuild\" (%1) SELECT %1 FROM %2").arg(keep, Quote(table)));
+  exec(db, QStringLiteral("DROP TABLE %1").arg(Quote(table)));
+  exec(db, QStringLiteral("ALTER TABLE \"MSysQvRebuild\" RENAME TO %1").arg(Quote(table)));
+  for (const QString& sql : others) exec(db, sql);
+  InstallMoveTriggers(db, table);
+  txn.Commit();
+  return true;
+}
+
+// ---- A pass ------------------------------------------------------------------------
+
+sqlite3* openKeeper(const QString& path) {
+  const QFileInfo fi(path);
+  if (!fi.isFile() || fi.size() == 0) return nullptr;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(QFile::encodeName(fi.absoluteFilePath()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_close_v2(db);
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, 1000);
+  sqlite3_exec(db, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, QStringLiteral("PRAGMA cache_size = -%1").arg(kKeeperCacheKiB).toUtf8().constData(), nullptr, nullptr,
+               nullptr);
+  // A rebuilt table is renamed into place without rewriting the views and
+  // triggers that name it (they name it again once it is back).
+  sqlite3_exec(db, "PRAGMA legacy_alter_table = ON", nullptr, nullptr, nullptr);
+  if (sqlite3_db_readonly(db, "main") == 1 || sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    return nullptr;
+  }
+  return db;
+}
+
+StoreKeeper::Pass runPass(const QString& path, const OwnStatements& own, uint64_t session,
+                          const StoreKeeper::Events& events, StoreKeeper::State* st) {
+  StoreKeeper::Pass pass;
+  sqlite3* db = openKeeper(path);
+  if (!db) {
+    pass.finished = true;
+    return pass;
+  }
+  if (st) {
+    std::lock_guard<std::mutex> lock(st->mutex);
+    st->db = db;
+  }
+  try {
+    if (HasTable(db, kPictureTable)) {
+      {
+        // what the window's start could not do (the file was locked)
+        Txn txn(db, false);
+        PrepareStore(db);
+        txn.Commit();
+      }
+      reclaim(db, static_cast<int64_t>(session), pass, st);
+      for (const TableInfo& t : StoredTables(db)) {
+        if (t.withoutRowid || IsHiddenTable(t.name)) continue;
+        const QString statement = own ? own(t.name) : QString();
+        if (statement.isEmpty()) continue;
+        QList<JetColumnDef> program;
+        try {
+          program = JetColumns(statement);
+        } catch (const rt::RuntimeError&) {
+          continue;
+        }
+        QStringList pictures;
+        for (const JetColumnDef& d : program)
+          if (ParseJetType(d.type).type == dbLongBinary) pictures << d.name;
+        if (pictures.isEmpty()) continue;
+        // fields the table has (a tool may have renamed or dropped one)
+        QStringList present;
+        {
+          Stmt info(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+          const QByteArray tn = t.name.toUtf8();
+          sqlite3_bind_text(info.get(), 1, tn.constData(), tn.size(), SQLITE_TRANSIENT);
+          while (info.Step()) {
+            const QString n = text(info.get(), 0);
+            for (const QString& p : pictures)
+              if (p.compare(n, Qt::CaseInsensitive) == 0) present << n;
+          }
+        }
+        moveIntoStore(db, t.name, present, pass, events, st);
+        checkStop(st);
+        if (restoreDeclarations(db, t.name, program)) {
+          pass.restored << t.name;
+          if (events.restored) events.restored(t.name);
+        }
+      }
+    }
+    pass.finished = true;
+  } catch (const Stopped&) {
+  } catch (const DaoError& e) {
+    // a lock that outlasted the wait: tried again later; anything else
+    // (a table that cannot be read) leaves the rest for the next start
+    if (!lockFailure(e)) pass.finished = true;
+  } catch (const rt::RuntimeError&) {
+    pass.finished = true;
+  }
+  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (st) {
+    std::lock_guard<std::mutex> lock(st->mutex);
+    st->db = nullptr;
+  }
+  sqlite3_close_v2(db);
+  if (pass.finished && events.progress) events.progress(StoreKeeper::Progress{});
+  return pass;
+}
+
+}  // namespace
+
+uint64_t StoreKeeper::NewSession() {
+  uint64_t s = 0;
+  while (s == 0) s = QRandomGenerator::system()->generate64() >> 1;
+  return s;
+}
+
+StoreKeeper::Pass StoreKeeper::RunOnce(const QString& path, const OwnStatements& own, uint64_t session,
+                                       const Events& events) {
+  return runPass(path, own, session, events, nullptr);
+}
+
+StoreKeeper::StoreKeeper(const QString& path, OwnStatements own, Events events) : state_(std::make_shared<State>()) {
+  state_->path = path;
+  state_->own = std::move(own);
+  state_->receiver = std::make_unique<QObject>();
+  // Events go to the main thread's event loop; none arrives once the keeper
+  // is being destroyed.
+  State* st = state_.get();
+  QObject* to = st->receiver.get();
+  if (events.progress) {
+    auto fn = events.progress;
+    st->events.progress = [st, to, fn](const Progress& p) {
+      QMetaObject::invokeMethod(to, [st, fn, p] {
+        if (!st->stop) fn(p);
+      }, Qt::QueuedConnection);
+    };
+  }
+  if (events.restored) {
+    auto fn = events.restored;
+    st->events.restored = [st, to, fn](const QString& table) {
+      QMetaObject::invokeMethod(to, [st, fn, table] {
+        if (!st->stop) fn(table);
+      }, Qt::QueuedConnection);
+    };
+  }
+  st->thread = std::thread([st] {
+    const uint64_t session = NewSession();
+    while (!st->stop) {
+      if (runPass(st->path, st->own, session, st->events, st).finished) break;
+      std::unique_lock<std::mutex> lock(st->mutex);
+      st->wake.wait_for(lock, std::chrono::seconds(3), [st] { return st->stop.load(); });
+    }
+    st->finished = true;
+  });
+}
+
+StoreKeeper::~StoreKeeper() {
+  {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->stop = true;
+    if (state_->db) sqlite3_interrupt(state_->db);
+  }
+  state_->wake.notify_all();
+  if (state_->thread.joinable()) state_->thread.join();
+  state_->receiver.reset();  // with it, the events still queued
+}
+
+bool StoreKeeper::Finished() const { return state_->finished.load(); }
+
+}  // namespace dao

@@ -1,0 +1,84 @@
+// The housekeeping of the program's own database file, done at each start
+// of the program in the background on a connection of its own:
+//
+// - Reclaiming: a stored picture is deleted only when no value in any
+//   column of any table names it (an integer, or a real with an integral
+//   value) and an earlier start found it unnamed too. A row that another
+//   program holds elsewhere (a TEMP table, its memory) across one start and
+//   then writes back still finds its picture; the bytes nothing names are
+//   gone by the second start after they lost their last name.
+// - Moving older pictures: pictures still inside the rows of the program's
+//   own tables (albums made before the store) are moved into the store, a
+//   few at a time, each step its own short transaction: a kill loses
+//   nothing, freed pages are reused, and the window goes on meanwhile.
+// - Restoring declarations: a table of the program rebuilt by another tool
+//   (declarations rewritten as FLOAT or NUM, 17 turned into 17.0) gets the
+//   program's declarations back, and so its pictures.
+//
+//   dao::StoreKeeper keeper(path, qvdata::ownTableStatement, events);  // runs until done
+//   dao::StoreKeeper::RunOnce(path, own, dao::StoreKeeper::NewSession());  // one start, in this thread
+//
+// Nothing here shows a message or waits long for the file: a file locked by
+// another program is tried again a few seconds later.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace dao {
+
+// For a table's name, the statement (Jet dialect) the program makes that
+// table with; empty for tables that are not the program's.
+using OwnStatements = std::function<QString(const QString& table)>;
+
+class StoreKeeper {
+ public:
+  struct Progress {
+    QString table;      // the table whose pictures are being moved; empty: all done
+    int64_t done = 0;   // pictures moved of that table
+    int64_t total = 0;  // pictures of that table to move
+  };
+  struct Events {
+    std::function<void(const Progress&)> progress;
+    // A table got its declarations back: recordsets opened on it before
+    // see its old field types; open them again.
+    std::function<void(const QString& table)> restored;
+  };
+  // What one pass did.
+  struct Pass {
+    bool finished = false;  // false: the file was locked (or the pass was stopped); what was done is committed
+    int64_t reclaimed = 0;  // stored pictures deleted
+    int64_t marked = 0;     // stored pictures found unnamed for the first time
+    int64_t moved = 0;      // pictures moved from their rows into the store
+    QStringList restored;   // tables given back their declarations
+  };
+
+  // An identity for one start of the program: store rows marked unnamed
+  // under it are not deleted by passes of the same start.
+  static uint64_t NewSession();
+  // One pass in the calling thread (events too), on a connection of its
+  // own. A file without the store, or one that cannot be written, needs
+  // none: finished, with nothing done.
+  static Pass RunOnce(const QString& path, const OwnStatements& own, uint64_t session, const Events& events = {});
+
+  // Runs passes in a thread of its own until one finishes, a few seconds
+  // apart while the file is locked; events reach the main thread's event
+  // loop. The destructor stops the pass under way (rolled back) and waits.
+  StoreKeeper(const QString& path, OwnStatements own, Events events);
+  ~StoreKeeper();
+  StoreKeeper(const StoreKeeper&) = delete;
+  StoreKeeper& operator=(const StoreKeeper&) = delete;
+  bool Finished() const;
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace dao
