@@ -24,6 +24,7 @@
 // error number and a Chinese message.
 #pragma once
 
+#include "platform/dao/pictures.h"
 #include "platform/runtime/variant.h"
 
 #include <QByteArray>
@@ -189,6 +190,10 @@ class Database {
   void BeginTrans() const;
   void CommitTrans() const;
   void Rollback() const;
+  // A read transaction (ended by CommitTrans or Rollback): what is read
+  // in it is of one moment, and other programs' writes wait only for its
+  // end, not for a write lock (reading another database record by record).
+  void BeginRead() const;
 
   // Drops this handle's reference (the connection closes when no database or
   // recordset refers to it any more).
@@ -258,6 +263,12 @@ class Field {
   // row (a small JPEG), empty when none is stored or the stored one no
   // longer belongs to the picture (it was changed by any path since).
   QByteArray Thumbnail() const;
+  // The same, with the identity of the picture it belongs to (read in the
+  // same statement); a copy of the picture carries the thumbnail only when
+  // Identity() after the copy is still that one (and lasting).
+  QByteArray Thumbnail(PictureId* of) const;
+  // The current row's picture's identity (ref 0 for a picture inside the row).
+  PictureId Identity() const;
   // During AddNew/Edit: a thumbnail of the picture being stored, written
   // with the row at Update (in the same transaction). A thumbnail given
   // without a new picture belongs to the row's present picture.

@@ -651,6 +651,10 @@ void Database::CommitTrans() const {
   CloseOpenBlob();
   Commit(conn().db);
 }
+void Database::BeginRead() const {
+  CloseOpenBlob();
+  conn().Exec(QStringLiteral("BEGIN"));
+}
 // Nothing to roll back (a failed commit already did) is no error.
 void Database::Rollback() const {
   CloseOpenBlob();

@@ -1,6 +1,7 @@
 // Picture readers for worker threads: a connection of their own per reader.
 #include "platform/dao/pictures.h"
 
+#include "platform/dao/command.h"
 #include "platform/dao/internal.h"
 
 #include <QFile>
@@ -90,7 +91,7 @@ class SqlitePictureReader : public PictureReader {
     } catch (...) {
       stored = 0;
     }
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, LockWait());
     return stored;
   }
 
@@ -148,16 +149,20 @@ std::unique_ptr<PictureReader> PictureReader::Open(const QString& path) {
     sqlite3_close_v2(db);
     db = nullptr;
     writable = false;
-    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    const int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+      const int code = db ? sqlite3_extended_errcode(db) : rc;
       sqlite3_close_v2(db);
-      detail::Raise(kErrUnrecognizedFormat, QStringLiteral("不可识别的数据库格式“%1”。").arg(path));
+      detail::RaiseOpenError(path, nullptr, code);
     }
   }
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, 5000);
+  sqlite3_busy_timeout(db, LockWait());
   if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    // a lock that outlasted the wait, a folder without rights, ...: said as it is
+    const int code = sqlite3_extended_errcode(db);
     sqlite3_close_v2(db);
-    detail::Raise(kErrUnrecognizedFormat, QStringLiteral("不可识别的数据库格式“%1”。").arg(path));
+    detail::RaiseOpenError(path, nullptr, code);
   }
   sqlite3_exec(db, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
   return std::make_unique<SqlitePictureReader>(db, writable);

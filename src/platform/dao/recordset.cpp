@@ -610,16 +610,24 @@ class RecordsetImpl {
     }
   }
 
-  QByteArray thumbnail(int i) {
+  QByteArray thumbnail(int i, PictureId* of = nullptr) {
     const Pending& p = pending[i];
+    if (of) *of = PictureId{};
     if (editMode != dbEditNone && p.thumbSet) return p.thumb;
     if (editMode != dbEditNone && p.set) return QByteArray();
     if (editMode == dbEditAdd || type == dbOpenSnapshot || !cols[i].jet.apart) return QByteArray();
+    const PictureId id = identity(i);
+    if (of) *of = id;
+    return FindThumb(conn->db, id);
+  }
+
+  PictureId identity(int i) {
+    if (editMode != dbEditNone || type == dbOpenSnapshot || !cols[i].jet.apart) return PictureId{};
     const int64_t r = currentRow();
     if (slotMatches(i, r)) CloseOpenBlob();
     const PictureLocation loc = LocatePicture(conn->db, table, cols[i], r);
     if (!loc.rowExists) deletedRow();
-    return FindThumb(conn->db, loc.id);
+    return loc.id;
   }
 
   void setThumbnail(int i, const QByteArray& jpeg) {
@@ -819,6 +827,8 @@ namespace dao {
 // ---- Thumbnails and row keys ----
 
 QByteArray Field::Thumbnail() const { return rs_->thumbnail(index_); }
+QByteArray Field::Thumbnail(PictureId* of) const { return rs_->thumbnail(index_, of); }
+PictureId Field::Identity() const { return rs_->identity(index_); }
 void Field::SetThumbnail(const QByteArray& jpeg) { rs_->setThumbnail(index_, jpeg); }
 QString Recordset::TableName() const { return impl().table; }
 int64_t Recordset::RowId() const {
