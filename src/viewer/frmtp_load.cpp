@@ -262,11 +262,15 @@ void frmTp::dkbm(const QString& table, const QString& title, int menuIndex) {
   button(2).setImage(QStringLiteral("hs"));
   button(2).setToolTipText(QStringLiteral("关闭像册"));
 
+  // the album opened is stored for the next start (written only when it
+  // changes: the start reopens the stored one)
   dao::Recordset sz = mekTp::sjk.OpenRecordset(qvdata::kSettingsTable);
   sz.MoveFirst();
-  sz.Edit();
-  sz(qvdata::settings::kCurrentAlbum) = rt::Variant(mekTp::dqbm.mid(2));
-  sz.Update();
+  if (sz(qvdata::settings::kCurrentAlbum).Value().toString() != mekTp::dqbm.mid(2)) {
+    sz.Edit();
+    sz(qvdata::settings::kCurrentAlbum) = rt::Variant(mekTp::dqbm.mid(2));
+    sz.Update();
+  }
 }
 
 void frmTp::mnuCd_Click(int Index) {

@@ -5,11 +5,16 @@
 #include "viewer_fixture.h"
 
 #include "platform/dao/command.h"
+#include "support/noise_pictures.h"
+#include "support/raw_sqlite.h"
+#include "viewer/tppages.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -29,6 +34,11 @@ class OtherProgram {
   // "BEGIN EXCLUSIVE": nobody else reads or writes; "BEGIN IMMEDIATE": others
   // still read but cannot write.
   bool lock(const char* begin) { return sqlite3_exec(db_, begin, nullptr, nullptr, nullptr) == SQLITE_OK; }
+  // A read transaction: others read, and write until they commit.
+  bool read() {
+    return sqlite3_exec(db_, "BEGIN; SELECT count(*) FROM tcsz", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  bool exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
   void release() {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
@@ -212,4 +222,148 @@ TEST_F(DatabaseTroubleTest, ASwitchThatCannotBeStoredGoesBackAndSaysWhy) {
   EXPECT_TRUE(setting("显示标签").toBool());
   EXPECT_TRUE(setting("全屏显示").toBool());
   EXPECT_EQ(f.Width(), 1024 * 15);
+}
+
+// ---- the program's housekeeping ------------------------------------------------------------
+
+namespace {
+
+// Waits (handling the window's events) until `done`, at most a few seconds.
+template <class F>
+bool settle(F&& done, int ms = 10000) {
+  for (int waited = 0; waited < ms; waited += 5) {
+    QCoreApplication::processEvents();
+    if (done()) return true;
+    QThread::msleep(5);
+  }
+  QCoreApplication::processEvents();
+  return done();
+}
+
+// The cells of the page that show a picture.
+int cellsWithPictures(frmTp& f, int cells) {
+  viewer::pageLoader().waitIdle();
+  QCoreApplication::processEvents();
+  int n = 0;
+  for (int i = 0; i < cells; ++i)
+    if (f.imgXs.exists(i) && !f.imgXs[i].Picture().image().isNull()) ++n;
+  return n;
+}
+
+}  // namespace
+
+// Another program reads the file while the program starts, beyond every wait:
+// the store check and the keeper's work cannot commit. Nothing is said (the
+// user asked for none of it), no transaction stays open behind the window,
+// and what the user does afterwards is saved.
+TEST_F(DatabaseTroubleTest, StartUpHousekeepingUnderAReadLockSaysNothingAndNoLaterEditIsLost) {
+  // a first start has stored what a start stores (the album, the page pictures)
+  ui::Unload(open());
+  ui::flushUnloadedForms();
+  mekTp::sjk = dao::Database();
+  {
+    qvtest::RawSqlite raw(folder.databasePath());
+    raw.exec("DELETE FROM MSysQvThumbnails WHERE pic = 0");                 // the start-up check has to write
+    raw.exec("INSERT INTO MSysQvPictures (bytes) VALUES (x'00112233')");  // and the keeper too
+  }
+  other = std::make_unique<OtherProgram>(folder.databasePath());
+  ASSERT_TRUE(other->read());
+  frmTp& f = open();
+  for (const auto& m : dlg->messages()) ADD_FAILURE() << m.prompt.toStdString();
+  EXPECT_TRUE(dlg->messages().empty());
+  other->release();
+
+  // the window holds no lock: another program writes at once
+  {
+    OtherProgram writer(folder.databasePath());
+    EXPECT_TRUE(writer.exec("UPDATE tcbm SET 备注 = 备注"));
+  }
+  // the page's workers read freely: a page of six columns draws every picture
+  f.txtLs.setText("6列");
+  f.tlb1.clickButton("xs");
+  EXPECT_EQ(cellsWithPictures(f, 36), 28);
+  // a switch is stored, and still there once the program has ended
+  click(f.chkBq[0]);
+  EXPECT_TRUE(dlg->messages().empty());
+  ui::Unload(f);
+  ui::flushUnloadedForms();
+  mekTp::sjk = dao::Database();
+  EXPECT_TRUE(setting("显示标签").toBool());
+  // the next start does what this one could not
+  open();
+  qvtest::RawSqlite raw(folder.databasePath());
+  EXPECT_TRUE(settle([&] { return raw.number("SELECT count(*) FROM MSysQvUnnamed") == 1; }));
+  EXPECT_EQ(raw.number("SELECT count(*) FROM MSysQvThumbnails WHERE pic = 0 AND ver > 0"), 1);
+  EXPECT_TRUE(dlg->messages().empty());
+}
+
+namespace {
+
+// The demo album as an older version left it: every picture inside its row
+// (here photo-like ones of about a megabyte, so that moving them takes a while).
+void makeDemoAlbumOfTheOlderLayout(const QString& path, int rows) {
+  qvtest::RawSqlite raw(path);
+  raw.exec("DROP TABLE tc00");
+  raw.exec("CREATE TABLE tc00 (\"序号\" LONG, \"编号\" TEXT(10) COLLATE NOCASE, \"大小\" SINGLE, "
+           "\"规格\" TEXT(12) COLLATE NOCASE, \"日期\" DATETIME, \"备注\" TEXT(50) COLLATE NOCASE, \"图片\" LONGBINARY(5))");
+  const QByteArray photo = qvtest::noiseJpeg(640, 480);
+  for (int i = 1; i <= rows; ++i)
+    raw.execBlob(QStringLiteral("INSERT INTO tc00 (序号, 编号, 规格, 图片) VALUES (%1, '', '640 * 480', ?)").arg(i),
+                 qvtest::numbered(photo, i).repeated(1));
+}
+
+}  // namespace
+
+// An album of the older layout shows at once; its pictures move into the
+// store in the background while the clock's panel says how far it is, and
+// the page shows the same pictures throughout.
+TEST_F(ViewerTest, AnOlderAlbumMovesIntoTheStoreWhileTheWindowShowsIt) {
+  makeDemoAlbumOfTheOlderLayout(folder.databasePath(), 40);
+  frmTp& f = open();
+  QStringList shown;
+  qvtest::RawSqlite raw(folder.databasePath());
+  EXPECT_TRUE(settle([&] {
+    const QString t = f.sta1.Panels(4).Text();
+    if (t.startsWith(QStringLiteral("整理像册")) && !shown.contains(t)) shown << t;
+    return raw.number("SELECT count(*) FROM tc00 WHERE typeof(图片) = 'integer'") == 40 &&
+           raw.number("SELECT count(*) FROM sqlite_master WHERE name = 'tc00' AND sql GLOB '*APART*'") == 1;
+  }));
+  EXPECT_TRUE(settle([&] { return !f.sta1.Panels(4).Text().startsWith(QStringLiteral("整理像册")); }));
+  ASSERT_FALSE(shown.isEmpty());
+  for (const QString& t : shown)
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^整理像册tc00 \\d+/40$")).match(t).hasMatch()) << t.toStdString();
+  EXPECT_TRUE(dlg->messages().empty());
+  // the page shows every picture, and makes thumbnails that the next view uses
+  f.txtLs.setText("6列");
+  f.tlb1.clickButton("xs");
+  EXPECT_EQ(cellsWithPictures(f, 36), 36);
+  const int64_t before = viewer::PageLoader::thumbnailsUsed();
+  f.txtLs.setText("5列");
+  f.tlb1.clickButton("xs");
+  EXPECT_EQ(cellsWithPictures(f, 25), 25);
+  EXPECT_GE(viewer::PageLoader::thumbnailsUsed() - before, 25);  // and the next page's, made ready
+}
+
+// An album rebuilt by another tool (its declarations rewritten as FLOAT, so
+// every picture reference became a real number) gets its declarations back
+// from the keeper, and the window shows its pictures again.
+TEST_F(ViewerTest, AnAlbumRebuiltByAToolShowsItsPicturesAgain) {
+  {
+    qvtest::RawSqlite raw(folder.databasePath());
+    raw.exec("CREATE TABLE tc00_new ([序号] FLOAT, [编号] TEXT, [大小] FLOAT, [规格] TEXT, [日期] FLOAT, [说明] TEXT, "
+             "[图片] FLOAT)");
+    raw.exec("INSERT INTO tc00_new SELECT 序号, 编号, 大小, 规格, 日期, 备注, 图片 FROM tc00");
+    raw.exec("DROP TABLE tc00");
+    raw.exec("ALTER TABLE tc00_new RENAME TO tc00");
+  }
+  frmTp& f = open();
+  qvtest::RawSqlite raw(folder.databasePath());
+  EXPECT_TRUE(settle([&] {
+    return raw.number("SELECT count(*) FROM tc00 WHERE typeof(图片) = 'integer'") == 28;
+  }));
+  QCoreApplication::processEvents();
+  f.txtLs.setText("6列");
+  f.tlb1.clickButton("xs");
+  EXPECT_EQ(cellsWithPictures(f, 36), 28);
+  EXPECT_TRUE(dlg->messages().empty());
 }

@@ -59,6 +59,13 @@ QString text(sqlite3_stmt* st, int col) {
 
 bool lockFailure(const DaoError& e) { return e.number() == kErrLocked; }
 
+// How long the keeper waits for a lock: for the write lock a while (others
+// still read meanwhile); to commit, briefly, since while a commit waits for
+// the readers to finish no new reader may start, and the window reads all
+// the time.
+constexpr int kLockWaitMs = 1000;
+constexpr int kCommitWaitMs = 25;
+
 // A transaction of the keeper's, rolled back unless committed.
 class Txn {
  public:
@@ -66,7 +73,14 @@ class Txn {
   ~Txn() {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
-  void Commit() { detail::Commit(db_); }
+  void Commit() {
+    struct Brief {
+      sqlite3* db;
+      ~Brief() { sqlite3_busy_timeout(db, kLockWaitMs); }
+    } brief{db_};
+    sqlite3_busy_timeout(db_, kCommitWaitMs);
+    detail::Commit(db_);
+  }
 
  private:
   sqlite3* db_;
@@ -378,7 +392,7 @@ sqlite3* openKeeper(const QString& path) {
     return nullptr;
   }
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, 1000);
+  sqlite3_busy_timeout(db, kLockWaitMs);
   sqlite3_exec(db, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
   sqlite3_exec(db, QStringLiteral("PRAGMA cache_size = -%1").arg(kKeeperCacheKiB).toUtf8().constData(), nullptr, nullptr,
                nullptr);
@@ -508,7 +522,7 @@ StoreKeeper::StoreKeeper(const QString& path, OwnStatements own, Events events) 
     while (!st->stop) {
       if (runPass(st->path, st->own, session, st->events, st).finished) break;
       std::unique_lock<std::mutex> lock(st->mutex);
-      st->wake.wait_for(lock, std::chrono::seconds(3), [st] { return st->stop.load(); });
+      st->wake.wait_for(lock, std::chrono::seconds(1), [st] { return st->stop.load(); });
     }
     st->finished = true;
   });

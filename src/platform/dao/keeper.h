@@ -19,7 +19,7 @@
 //   dao::StoreKeeper::RunOnce(path, own, dao::StoreKeeper::NewSession());  // one start, in this thread
 //
 // Nothing here shows a message or waits long for the file: a file locked by
-// another program is tried again a few seconds later.
+// another program is tried again a second later.
 #pragma once
 
 #include <QString>
@@ -66,7 +66,7 @@ class StoreKeeper {
   // none: finished, with nothing done.
   static Pass RunOnce(const QString& path, const OwnStatements& own, uint64_t session, const Events& events = {});
 
-  // Runs passes in a thread of its own until one finishes, a few seconds
+  // Runs passes in a thread of its own until one finishes, a second
   // apart while the file is locked; events reach the main thread's event
   // loop. The destructor stops the pass under way (rolled back) and waits.
   StoreKeeper(const QString& path, OwnStatements own, Events events);

@@ -112,7 +112,12 @@ class SqlitePictureReader : public PictureReader {
     sqlite3* db;
     bool began;
     explicit Write(sqlite3* d) : db(d), began(sqlite3_exec(d, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {}
-    bool Commit() { return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK; }
+    // While a commit waits for readers to finish no new reader may start:
+    // it waits briefly, and the thumbnails wait for the next view.
+    bool Commit() {
+      sqlite3_busy_timeout(db, 50);
+      return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
     ~Write() {
       if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
