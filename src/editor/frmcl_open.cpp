@@ -2,12 +2,15 @@
 // and stepping through the album.
 #include "editor/frmcl.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "data/tables.h"
 #include "platform/os/files.h"
 #include "platform/runtime/basic.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/units.h"
 #include "viewer/mektp.h"
 
 namespace {
@@ -15,14 +18,19 @@ namespace {
 // A table name as it enters a statement: bracketed, "]" doubled.
 QString bracketed(const QString& name) { return QLatin1Char('[') + QString(name).replace("]", "]]") + QLatin1Char(']'); }
 
-int32_t himetricToTwips(double h) { return int32_t(rt::RoundHalfEven(h / 1.7638)); }
+// Held to the range of int32_t, as rt::PixelsToTwips is (a picture over
+// about 143 million pixels wide passes it).
+int32_t himetricToTwips(double h) {
+  const double t = rt::RoundHalfEven(h / 1.7638);
+  return int32_t(std::clamp(t, double(std::numeric_limits<int32_t>::min()), double(std::numeric_limits<int32_t>::max())));
+}
 
 // A picture's size in twips as the HIMETRIC conversion above gives it, but
 // never a pixel more or less than the picture: from about 10,000 pixels on
 // the conversion's rounding would make the work area a pixel too large.
 int32_t pictureTwips(double himetric, int pixels) {
   const int32_t t = himetricToTwips(himetric);
-  return int32_t(std::lround(t / 15.0)) == pixels ? t : pixels * 15;
+  return int32_t(std::lround(t / 15.0)) == pixels ? t : rt::PixelsToTwips(int32_t(pixels));
 }
 
 }  // namespace
