@@ -30,6 +30,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -1286,17 +1287,30 @@ int frmSz::sklr() {
     const bool ownFile =
         QFileInfo(yklj).canonicalFilePath() == QFileInfo(datLr.DatabaseName()).canonicalFilePath();
     const dao::Database source = ownFile ? datLr.Database() : dao::OpenDatabase(yklj);
-    // Another file is read in one read transaction over the whole run, so that
-    // reading a value does not take and give back the file's lock each time.
+    Batches& batches = run.batches;
+    // The source is read in short read transactions: the table's keys in
+    // one, then each record in one of its own, so that a record is read
+    // whole and of one moment while other programs write the file between
+    // records. The album's own file inside a batch is read in the batch's
+    // write transaction.
     struct Reading {
       dao::Database db;
       bool open = false;
+      Reading(const dao::Database& d, bool begin) : db(d) {
+        if (begin) {
+          db.BeginRead();
+          open = true;
+        }
+      }
       ~Reading() {
         if (open) ui::ResumeNext([&] { db.Rollback(); });
       }
-    } reading{source};
-    if (!ownFile) reading.open = ui::ResumeNext([&] { source.BeginTrans(); });
+      Reading(const Reading&) = delete;
+      Reading& operator=(const Reading&) = delete;
+    };
+    const auto reading = [&] { return !ownFile || !batches.isOpen(); };
     // The source table in one pass: where the first row of each key stands.
+    std::optional<Reading> keyPass(std::in_place, source, true);
     dao::Recordset src = source.OpenRecordset(QStringLiteral("SELECT * FROM ") + dao::Bracket(ybm));
     const bool textKey = src.Fields()(syzd).Type() == dao::dbText;
     QHash<QString, int> byText;
@@ -1316,6 +1330,7 @@ int frmSz::sklr() {
         src.MoveNext();
       }
     }
+    keyPass.reset();
     const bool sourcePicture = src.Fields().IndexOf(qvdata::album::kPicture) >= 0;
 
     // The mapping by target field: the source field, when there is one.
@@ -1332,6 +1347,7 @@ int frmSz::sklr() {
     };
     // One source row read on this thread (the database objects stay here).
     const auto read = [&](const QString& key, int at, SourceRecord& r) {
+      const Reading record(source, reading());
       src.SetAbsolutePosition(at);
       r.key = key;
       r.values.assign(fields, rt::Variant::Null());
@@ -1417,7 +1433,6 @@ int frmSz::sklr() {
     };
     failing = &kRunFailed;
     Painter paint;
-    Batches& batches = run.batches;
     int& stored = run.stored;
     const std::function<void()> idle = [&] {
       if (!batches.isOpen()) paint();

@@ -6,6 +6,12 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 // More records than the read-ahead window holds, each large enough that a
 // batch of them outgrows the connection's page cache: the rows read after the
 // window is full are read while the batch is being written.
@@ -172,4 +178,62 @@ TEST_F(SourceInputTest, AChosenRecordGoneFromTheSourceIsNamed) {
   EXPECT_EQ(prompts[2].toStdString(), QStringLiteral("图片录入完成！  共录入：2张").toStdString());
   EXPECT_EQ(pictureOf(row(1)), pictures[0]);
   EXPECT_EQ(pictureOf(row(2)), pictures[2]);
+}
+
+// Another program writes the source file while an input from it runs, each
+// write waiting at most 200 ms for the file: the run holds no lock on the
+// source between records, so every write goes through, and every record still
+// arrives whole.
+TEST_F(SourceInputTest, AnotherProgramWritesTheSourceWhileTheInputReadsIt) {
+  makeAlbum({});
+  const QString dir = folder.filePath(QStringLiteral("other"));
+  QDir().mkpath(dir);
+  const QString path = dir + QStringLiteral("/other.mdb");
+  constexpr int kRows = 60;
+  QList<QByteArray> pictures;
+  {
+    dao::Database o = dao::CreateDatabase(path);
+    o.Execute(qvdata::albumCreateStatement(QStringLiteral("pics")));
+    o.Execute(QStringLiteral("CREATE TABLE notes (n LONG)"));
+    pictures = fill(o, QStringLiteral("pics"), kRows, noiseJpeg(400, 300, 100, 11));
+  }
+  frmSz& f = chooseAll(dir, QStringLiteral("other.mdb"), QStringLiteral("pics"));
+  ASSERT_EQ(f.lstSu.ListCount(), kRows);
+
+  std::atomic<bool> running{false}, stop{false};
+  std::atomic<int> during{0}, failed{0};
+  std::thread writer([&] {
+    sqlite3* w = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &w);
+    sqlite3_busy_timeout(w, 200);
+    while (!stop) {
+      const bool inRun = running;
+      if (sqlite3_exec(w, "INSERT INTO notes (n) VALUES (1)", nullptr, nullptr, nullptr) != SQLITE_OK)
+        ++failed;
+      else if (inRun && running)
+        ++during;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    sqlite3_close(w);
+  });
+  dlg->clearMessages();
+  dlg->responder = [&](const ui::MessageRecord& m) {
+    running = m.prompt.startsWith(QStringLiteral("将所选的图片"));  // the run starts after the question
+    return ui::vbOK;
+  };
+  f.cmdLr.raiseClick();
+  running = false;
+  stop = true;
+  writer.join();
+
+  EXPECT_EQ(failed, 0);
+  EXPECT_GE(during, 3);
+  const QStringList prompts = dlg->prompts();
+  ASSERT_EQ(prompts.size(), 2) << prompts.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(prompts[1].toStdString(), QStringLiteral("图片录入完成！  共录入：%1张").arg(kRows).toStdString());
+  for (int i = 0; i < kRows; ++i) {
+    dao::Recordset r = row(i + 1);
+    ASSERT_FALSE(r.EOF()) << i;
+    EXPECT_EQ(pictureOf(r), pictures[i]) << i;
+  }
 }
