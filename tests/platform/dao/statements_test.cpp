@@ -482,3 +482,73 @@ TEST(RenamedAlbums, ANewAlbumUnderTheOldNameTakesNothingFromTheRenamedOne) {
   EXPECT_EQ(pictureOf(again, "tc02", 2), picture(4));
   EXPECT_EQ(Raw(path).stored("MSysQvPictures"), 2);
 }
+
+// Bytes rewritten in place through incremental blob I/O fire no trigger, so
+// the store row keeps its version and thumbnail; the README tells another
+// program to drop the row's thumbnail after such a write, and from then on
+// the new bytes are drawn and a new thumbnail belongs to them.
+TEST(OtherProgramsBlobWrites, AThumbnailDroppedAfterABlobWriteGivesTheNewBytesTheirOwn) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("kwem.mdb");
+  dao::Database db = dao::CreateDatabase(path);
+  db.Execute(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kAlbum));
+  {
+    dao::Recordset rs = db.OpenRecordset("tc01");
+    rs.AddNew();
+    rs("序号") = Variant(1);
+    rs("图片").AppendChunk(picture(1));
+    rs("图片").SetThumbnail(thumbOf(picture(1)));
+    rs.Update();
+  }
+  dao::Recordset rs = db.OpenRecordset("tc01");
+  const dao::PictureId before = rs("图片").Identity();
+  ASSERT_TRUE(before.lasting());
+  QByteArray changed = picture(1);
+  changed[100] = static_cast<char>(changed[100] ^ 0x5a);
+  {
+    sqlite3* h = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &h);
+    sqlite3_blob* b = nullptr;
+    ASSERT_EQ(sqlite3_blob_open(h, "main", "MSysQvPictures", "bytes", before.ref, 1, &b), SQLITE_OK);
+    sqlite3_blob_write(b, changed.constData() + 100, 1, 100);
+    sqlite3_blob_close(b);
+    sqlite3_exec(h, QStringLiteral("DELETE FROM MSysQvThumbnails WHERE pic = %1").arg(before.ref).toUtf8().constData(),
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+  }
+  EXPECT_TRUE(rs("图片").Thumbnail().isEmpty());
+  EXPECT_FALSE(rs("图片").Identity().lasting());  // nothing drawn from memory either
+  EXPECT_EQ(rs("图片").GetChunk(0, 1 << 20), changed);
+  auto reader = dao::PictureReader::Open(path);
+  const dao::PictureReader::Bytes p = reader->ReadPicture("tc01", "图片", rs.RowId());
+  EXPECT_EQ(p.bytes, changed);
+  EXPECT_TRUE(reader->StoreThumbnail(p.id, thumbOf(changed)));
+  EXPECT_EQ(rs("图片").Thumbnail(), thumbOf(changed));
+  EXPECT_NE(rs("图片").Identity(), before);
+}
+
+// Another program drops a picture field as the README says: the move
+// triggers first, then the column. The next start leaves the table without
+// triggers, and its other rows and fields as they were.
+TEST(OtherProgramsDropColumns, APictureFieldDroppedAfterItsTriggersLeavesTheTableWorking) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("kwem.mdb");
+  {
+    dao::Database db = dao::CreateDatabase(path);
+    db.Execute(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kAlbum));
+    db.Execute(QStringLiteral("INSERT INTO tc01 (序号, 备注, 图片) VALUES (1, 'a', ?)"), {Variant(picture(1))});
+  }
+  {
+    Raw r(path);
+    for (const QByteArray& t : r.column("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'tc01' "
+                                        "AND name GLOB 'MSysQvMove_*'"))
+      r.exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(QString::fromUtf8(t)));
+    r.exec("ALTER TABLE tc01 DROP COLUMN 图片");
+  }
+  qvtest::StartProgram(path);
+  qvtest::StartProgram(path);
+  Raw r(path);
+  EXPECT_EQ(r.number("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'tc01'"), 0);
+  EXPECT_EQ(r.text("SELECT 备注 FROM tc01 WHERE 序号 = 1"), QStringLiteral("a"));
+  EXPECT_EQ(r.stored("MSysQvPictures"), 0);  // the dropped field's picture, unnamed at two starts
+}
