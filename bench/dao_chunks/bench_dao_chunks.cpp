@@ -5,7 +5,9 @@
 // picture kept apart from its row (tables made by this program), the
 // picture inside the row (older databases), and the plain file read of the
 // same bytes in the same pieces.
+#include "data/tables.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/keeper.h"
 
 #include <QDir>
 #include <QFile>
@@ -184,24 +186,169 @@ BENCHMARK(BM_OpenAlbum)
     ->Args({kInline, 32768})
     ->Unit(benchmark::kMillisecond);
 
-// What the main window's start adds for the picture store on the same
-// album of 10,000 pictures: the check of the hidden tables and the reclaim
-// of pictures no field refers to (the ids alone are read, from their index).
-// Read from the disk: the file's cached pages are dropped before each pass.
-void BM_StartPictureStore(benchmark::State& state) {
-  static std::unique_ptr<Album> album;
-  if (!album) album = std::make_unique<Album>(kApart, 32768);
-  const QString path = album->db.Name();
+// What the main window's start adds for the picture store, read from the
+// disk (the file's cached pages are dropped before each pass): the store
+// check when the file opens, and the keeper's pass (every value of every
+// table collected, the store's ids read from their index, nothing to
+// delete or move). Albums of 10,000 and of 50,000 pictures kept apart.
+struct BigAlbum {
+  QTemporaryDir dir{QDir::current().filePath("bench-dao-start-XXXXXX")};
+  QString path;
+  BigAlbum(int pictures, int bytes) {
+    path = dir.filePath("kwem.mdb");
+    dao::Database db = dao::CreateDatabase(path);
+    db.Execute(kAlbum);
+    dao::Recordset rs = db.OpenRecordset("tc01");
+    for (int i = 0; i < pictures; ++i) {
+      if (i % 1000 == 0) db.BeginTrans();
+      rs.AddNew();
+      rs("序号") = rt::Variant(i + 1);
+      rs("编号") = rt::Variant(i % 3 == 0 ? "1" : "2");
+      rs("大小") = rt::Variant(bytes / 1024.0);
+      rs("日期") = rt::Variant("2003-10-1 12:00:00");
+      rs("备注") = rt::Variant("演示图片");
+      rs("图片").AppendChunk(qvbench::pictureBytes(bytes, static_cast<uint32_t>(i)));
+      rs.Update();
+      if (i % 1000 == 999 || i == pictures - 1) db.CommitTrans();
+    }
+  }
+};
+
+BigAlbum& bigAlbum(int pictures) {
+  static std::map<int, std::unique_ptr<BigAlbum>> albums;
+  auto& album = albums[pictures];
+  if (!album) album = std::make_unique<BigAlbum>(pictures, 65536);
+  return *album;
+}
+
+void BM_StartHousekeeping(benchmark::State& state) {
+  const int pictures = static_cast<int>(state.range(0));
+  BigAlbum* album = &bigAlbum(pictures);
   for (auto _ : state) {
     state.PauseTiming();
-    qvbench::dropCache(path);
+    qvbench::dropCache(album->path);
     state.ResumeTiming();
+    {
+      dao::Database db = dao::OpenDatabase(album->path);
+      db.UsePictureStore();
+    }
+    const auto pass = dao::StoreKeeper::RunOnce(album->path, qvdata::ownTableStatement, dao::StoreKeeper::NewSession());
+    if (!pass.finished || pass.reclaimed || pass.moved) state.SkipWithError("the pass did not finish, or had work");
+  }
+  state.SetItemsProcessed(state.iterations() * pictures);
+}
+BENCHMARK(BM_StartHousekeeping)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same album's rows opened as the window opens it (all of them, their
+// small fields), from the disk: the reference for the figures above.
+void BM_StartReadRows(benchmark::State& state) {
+  const int pictures = static_cast<int>(state.range(0));
+  BigAlbum* album = &bigAlbum(pictures);
+  for (auto _ : state) {
+    state.PauseTiming();
+    qvbench::dropCache(album->path);
+    state.ResumeTiming();
+    dao::Database db = dao::OpenDatabase(album->path);
+    dao::Recordset rs = db.OpenRecordset("SELECT * FROM tc01 ORDER BY [序号]");
+    for (; !rs.EOF(); rs.MoveNext()) benchmark::DoNotOptimize(rs("备注").Value());
+  }
+  state.SetItemsProcessed(state.iterations() * pictures);
+}
+BENCHMARK(BM_StartReadRows)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// An album of the older layout: about 2 GB of photo-sized pictures (3.6 MB)
+// inside the rows of a file made before the store.
+struct OlderAlbum {
+  QTemporaryDir dir{QDir::current().filePath("bench-dao-older-XXXXXX")};
+  QString original, path;
+  static constexpr int kRows = 560;
+  static constexpr int kBytes = 3600 * 1024;
+  OlderAlbum() {
+    original = dir.filePath("older.mdb");
+    path = dir.filePath("kwem.mdb");
+    sqlite3* raw = nullptr;
+    sqlite3_open(QFile::encodeName(original).constData(), &raw);
+    sqlite3_exec(raw,
+                 "PRAGMA page_size = 16384; CREATE TABLE tc01 (\"序号\" LONG, \"编号\" TEXT(10) COLLATE NOCASE, "
+                 "\"大小\" SINGLE, \"规格\" TEXT(12) COLLATE NOCASE, \"日期\" DATETIME, \"备注\" TEXT(50) COLLATE NOCASE, "
+                 "\"图片\" LONGBINARY(5)); BEGIN",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(raw, "INSERT INTO tc01 (序号, 备注, 图片) VALUES (?, '旧图片', ?)", -1, &st, nullptr);
+    for (int i = 0; i < kRows; ++i) {
+      const QByteArray b = qvbench::pictureBytes(kBytes, static_cast<uint32_t>(i));
+      sqlite3_bind_int(st, 1, i + 1);
+      sqlite3_bind_blob(st, 2, b.constData(), b.size(), SQLITE_TRANSIENT);
+      sqlite3_step(st);
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+  }
+  // A fresh copy as a start finds it, the store made by the window's check.
+  void freshCopy() {
+    QFile::remove(path);
+    QFile::copy(original, path);
     dao::Database db = dao::OpenDatabase(path);
     db.UsePictureStore();
   }
-  state.SetItemsProcessed(state.iterations() * 10000);
+};
+
+OlderAlbum& olderAlbum() {
+  static OlderAlbum album;
+  return album;
 }
-BENCHMARK(BM_StartPictureStore)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The start's reclaim on it (the pictures stay where they are: the keeper
+// is told of no table of the program, so it moves nothing).
+void BM_StartReclaimOlderAlbum(benchmark::State& state) {
+  OlderAlbum& album = olderAlbum();
+  album.freshCopy();
+  for (auto _ : state) {
+    state.PauseTiming();
+    qvbench::dropCache(album.path);
+    state.ResumeTiming();
+    const auto pass = dao::StoreKeeper::RunOnce(album.path, {}, dao::StoreKeeper::NewSession());
+    if (!pass.finished || pass.moved) state.SkipWithError("the pass did not finish, or moved pictures");
+  }
+  state.SetLabel("2 GB, 560 pictures inside their rows");
+}
+BENCHMARK(BM_StartReclaimOlderAlbum)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Moving all of it into the store (the keeper's whole pass, at its pace with
+// the window running), against copying the file (every byte read and
+// written once), from the disk.
+void BM_MoveOlderAlbum(benchmark::State& state) {
+  OlderAlbum& album = olderAlbum();
+  for (auto _ : state) {
+    state.PauseTiming();
+    album.freshCopy();
+    qvbench::dropCache(album.path);
+    state.ResumeTiming();
+    const auto pass = dao::StoreKeeper::RunOnce(album.path, qvdata::ownTableStatement, dao::StoreKeeper::NewSession());
+    if (pass.moved != OlderAlbum::kRows) state.SkipWithError("not every picture moved");
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(OlderAlbum::kRows) * OlderAlbum::kBytes);
+}
+BENCHMARK(BM_MoveOlderAlbum)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void BM_CopyOlderAlbumFile(benchmark::State& state) {
+  OlderAlbum& album = olderAlbum();
+  const QString copy = album.dir.filePath("copy.mdb");
+  for (auto _ : state) {
+    state.PauseTiming();
+    QFile::remove(copy);
+    qvbench::dropCache(album.original);
+    state.ResumeTiming();
+    QFile::copy(album.original, copy);
+    const int fd = ::open(QFile::encodeName(copy).constData(), O_RDONLY);
+    ::fdatasync(fd);
+    ::close(fd);
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(OlderAlbum::kRows) * OlderAlbum::kBytes);
+}
+BENCHMARK(BM_CopyOlderAlbumFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
 
