@@ -162,29 +162,30 @@ class Batches {
   // Open for long enough that waiting is better done after a commit.
   bool old() const { return open_ && clock_.elapsed() >= kBatchMs / 2; }
   bool due() const { return open_ && (bytes_ >= kBatchBytes || clock_.elapsed() >= kBatchMs); }
-  // Commits the batch; returns how many pictures it stored. A failure leaves it open.
+  // Commits the batch; returns how many pictures it stored. The batch is
+  // closed either way: a commit that fails has rolled it back, so nothing of
+  // it is stored, and the error goes on to the caller.
   int commit() {
     if (!open_) return 0;
-    db_.CommitTrans();
-    open_ = false;
     const int n = rows_;
-    rows_ = 0;
-    bytes_ = 0;
+    close();
+    db_.CommitTrans();
     return n;
   }
-  // After a failed write: keeps what can still be committed, drops the rest.
+  // After a failed write: what the open batch holds is committed when that
+  // still works (else it is gone); returns the pictures stored.
   int abandon() {
     int n = 0;
-    if (open_ && !ui::ResumeNext([&] { n = commit(); })) {
-      ui::ResumeNext([&] { db_.Rollback(); });
-      open_ = false;
-      rows_ = 0;
-      bytes_ = 0;
-    }
+    if (open_) ui::ResumeNext([&] { n = commit(); });
     return n;
   }
 
  private:
+  void close() {
+    open_ = false;
+    rows_ = 0;
+    bytes_ = 0;
+  }
   dao::Database db_;
   bool open_ = false;
   int rows_ = 0;

@@ -1,7 +1,9 @@
 // Page 1: an input run that a failed write stops, and one that is killed.
 #include "input_fixture.h"
 
+#include "platform/dao/command.h"
 #include "platform/ui/errors.h"
+#include "support/raw_sqlite.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -62,6 +64,65 @@ TEST_F(InputPageTest, AFailedWriteStopsTheRunWithOneMessageAndKeepsWhatWasStored
   EXPECT_EQ(pictureOf(row(1)), osx::readAll(first));
   EXPECT_FALSE(f.cmdLr.Enabled());
   EXPECT_EQ(f.lblJl.Caption(), QStringLiteral("表 [tc02 第2册] 共有记录：1 条"));
+}
+
+// Another program reads the album's file, beyond the program's wait, while
+// an input from files commits: the batch under way is rolled back, the
+// message counts only what the file holds, and once the reader is gone the
+// next input is saved.
+TEST_F(InputPageTest, ABatchThatCannotCommitUnderAReaderIsNotCounted) {
+  makeAlbum({});
+  const QString first = picture(QStringLiteral("a.jpg"), 64, 48, "JPG");
+  writeFile(QStringLiteral("b.jpg"), "not a picture");
+  for (const char* name : {"c.jpg", "d.jpg", "e.jpg"}) picture(QString::fromUtf8(name), 32, 24, "JPG");
+  const int wait = dao::LockWait();
+  dao::SetLockWait(300);
+  struct Restore {
+    int wait;
+    ~Restore() { dao::SetLockWait(wait); }
+  } restore{wait};
+  frmSz& f = openOnPage1(true, false);
+  f.cmdQx.raiseClick();  // 选择全部
+  // While the message about b.jpg waits (a.jpg is committed), another program begins reading.
+  qvtest::RawSqlite reader(folder.databasePath());
+  dlg->responder = [&](const ui::MessageRecord& m) {
+    if (m.prompt.startsWith(QStringLiteral("图片文件[b.jpg]"))) {
+      reader.exec(QStringLiteral("BEGIN"));
+      EXPECT_EQ(reader.number(QStringLiteral("SELECT count(*) FROM tc02")), 1);
+    }
+    return ui::vbOK;
+  };
+  f.cmdLr.raiseClick();
+  reader.exec(QStringLiteral("COMMIT"));
+  QStringList prompts = dlg->prompts();
+  ASSERT_EQ(prompts.size(), 3) << prompts.join(QLatin1Char('|')).toStdString();  // question, b.jpg, the stop
+  EXPECT_EQ(prompts[2], QStringLiteral("写入数据库失败，图片录入已停止。\n\n已录入：1张\n\n原因：无法更新；当前被别的用户锁定。"));
+  EXPECT_EQ(reader.column(QStringLiteral("SELECT 序号 FROM tc02")), (QList<QByteArray>{"1"}));
+  EXPECT_EQ(pictureOf(row(1)), osx::readAll(first));
+  EXPECT_EQ(f.lblJl.Caption(), QStringLiteral("表 [tc02 第2册] 共有记录：1 条"));
+
+  // the reader is gone: the same files again, all but b.jpg go in after row 1
+  dlg->clearMessages();
+  dlg->responder = [](const ui::MessageRecord&) { return ui::vbOK; };
+  f.optYl[1].setValue(true);
+  f.optYl[0].setValue(true);
+  f.optCz[1].setValue(true);
+  f.dir1.setPath(pics);
+  f.cmdQx.raiseClick();  // 选择全部
+  f.cmdLr.raiseClick();
+  prompts = dlg->prompts();
+  ASSERT_EQ(prompts.size(), 3) << prompts.join(QLatin1Char('|')).toStdString();  // question, b.jpg, the end
+  EXPECT_EQ(prompts[2], QStringLiteral("图片录入完成！  共录入：4张"));
+  ui::Unload(f);
+  ui::flushUnloadedForms();
+  mekTp::sjk = dao::Database();
+  const QStringList names{"a.jpg", "a.jpg", "c.jpg", "d.jpg", "e.jpg"};
+  dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT * FROM tc02 ORDER BY [序号]"));
+  ASSERT_EQ(rs.RecordCount(), names.size());
+  for (int i = 0; i < names.size(); ++i, rs.MoveNext()) {
+    EXPECT_EQ(rs(QStringLiteral("序号")).Value().toDouble(), i + 1);
+    EXPECT_EQ(pictureOf(rs), osx::readAll(pics + QLatin1Char('/') + names[i])) << i;
+  }
 }
 
 // Runs only as the child of the kill test below: makes the files, says where
