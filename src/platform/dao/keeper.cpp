@@ -164,6 +164,10 @@ void reclaim(sqlite3* db, int64_t session, StoreKeeper::Pass& pass, const StoreK
   }
   if (sqlite3_create_function_v2(db, "qv_name", -1, SQLITE_UTF8, &names, fnName, nullptr, nullptr, nullptr) != SQLITE_OK)
     RaiseSqlite(db, sqlite3_extended_errcode(db));
+  struct Unregister {
+    sqlite3* db;
+    ~Unregister() { sqlite3_create_function_v2(db, "qv_name", -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr); }
+  } unregister{db};
   for (const TableInfo& t : StoredTables(db)) {
     if (IsHiddenTable(t.name)) continue;
     checkStop(st);

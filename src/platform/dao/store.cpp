@@ -120,6 +120,7 @@ constexpr int64_t kFirstBase = int64_t(1) << 42;
 constexpr int64_t kBaseSpan = (int64_t(1) << 50) - (int64_t(1) << 42) - (int64_t(1) << 36);
 
 void moveIdsToOwnRange(sqlite3* db) {
+  if (!HasTable(db, "sqlite_sequence")) return;  // a store another program made again without AUTOINCREMENT
   const int64_t seq = number(db, QStringLiteral("SELECT coalesce(max(seq), 0) FROM sqlite_sequence WHERE name = 'MSysQvPictures'"));
   const int64_t top = number(db, QStringLiteral("SELECT coalesce(max(id), 0) FROM \"MSysQvPictures\""));
   if (seq >= kFirstBase || top >= kFirstBase) return;
