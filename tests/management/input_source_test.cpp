@@ -2,6 +2,8 @@
 // from the program's own file, and runs that a failed read stops.
 #include "input_fixture.h"
 
+#include "support/raw_sqlite.h"
+
 #include <QBuffer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -235,5 +237,78 @@ TEST_F(SourceInputTest, AnotherProgramWritesTheSourceWhileTheInputReadsIt) {
     dao::Recordset r = row(i + 1);
     ASSERT_FALSE(r.EOF()) << i;
     EXPECT_EQ(pictureOf(r), pictures[i]) << i;
+  }
+}
+
+// Databases made by earlier versions of this program, chosen as the source:
+// one of the picture store's first layout (the album's picture field holds
+// the number of a store row filed by table, field and rowid; no thumbnail
+// table of today's layout) and one with the pictures inside the rows. Every
+// record goes in whole, and the file is left as it was.
+TEST_F(SourceInputTest, AlbumsOfEarlierVersionsGoInWhole) {
+  const QString dir = folder.filePath(QStringLiteral("older"));
+  const QString path = dir + QStringLiteral("/old.mdb");
+  const char* columns =
+      "\"序号\" LONG, \"编号\" TEXT(10) COLLATE NOCASE, \"大小\" SINGLE, \"规格\" TEXT(12) COLLATE NOCASE, "
+      "\"日期\" DATETIME, \"备注\" TEXT(50) COLLATE NOCASE, ";
+  struct Case {
+    const char* layout;
+    bool store;  // the store's first layout; else pictures inside the rows
+  };
+  makeAlbum({});
+  constexpr int kRows = 3;
+  for (const Case& c : {Case{"first store layout", true}, Case{"pictures in the rows", false}}) {
+    SCOPED_TRACE(c.layout);
+    QDir().mkpath(dir);
+    QList<QByteArray> pictures;
+    QString schema;
+    {
+      qvtest::RawSqlite raw(path);
+      if (c.store) {
+        raw.exec(QStringLiteral("CREATE TABLE MSysQvPictures (id INTEGER PRIMARY KEY AUTOINCREMENT, tbl TEXT COLLATE "
+                                "NOCASE, fld TEXT COLLATE NOCASE, rid INTEGER, bytes BLOB)"));
+        raw.exec(QStringLiteral("CREATE INDEX MSysQvPicturesRow ON MSysQvPictures (tbl, fld, rid)"));
+        raw.exec(QStringLiteral("CREATE TABLE MSysQvThumbs (tbl TEXT COLLATE NOCASE, rid INTEGER, fld TEXT COLLATE "
+                                "NOCASE, tag BLOB, thumb BLOB, PRIMARY KEY (tbl, rid, fld))"));
+        raw.exec(QStringLiteral("CREATE TABLE tc01 (%1\"图片\" LONGBINARY APART(5))").arg(QString::fromUtf8(columns)));
+      } else {
+        raw.exec(QStringLiteral("CREATE TABLE tc01 (%1\"图片\" LONGBINARY(5))").arg(QString::fromUtf8(columns)));
+      }
+      for (int i = 1; i <= kRows; ++i) {
+        pictures << numbered(noiseJpeg(40, 30, 90, 11), i);
+        if (c.store) {
+          raw.execBlob(QStringLiteral("INSERT INTO MSysQvPictures (tbl, fld, rid, bytes) VALUES ('tc01', '图片', %1, ?)")
+                           .arg(i),
+                       pictures.last());
+          raw.exec(QStringLiteral("INSERT INTO tc01 (序号, 备注, 图片) VALUES (%1, '旧%1', last_insert_rowid())").arg(i));
+        } else {
+          raw.execBlob(QStringLiteral("INSERT INTO tc01 (序号, 备注, 图片) VALUES (%1, '旧%1', ?)").arg(i),
+                       pictures.last());
+        }
+      }
+      schema = QString::fromUtf8(raw.column(QStringLiteral("SELECT group_concat(sql, ';') FROM sqlite_master")).value(0));
+    }
+    frmSz& f = chooseAll(dir, QStringLiteral("old.mdb"), QStringLiteral("tc01"));
+    ASSERT_EQ(f.lstSu.ListCount(), kRows);
+    dlg->clearMessages();
+    dlg->responder = [](const ui::MessageRecord&) { return ui::vbOK; };
+    f.cmdLr.raiseClick();
+    const QStringList prompts = dlg->prompts();
+    ASSERT_EQ(prompts.size(), 2) << prompts.join(QLatin1Char('|')).toStdString();  // the question, the completion
+    EXPECT_EQ(prompts[1].toStdString(), QStringLiteral("图片录入完成！  共录入：%1张").arg(kRows).toStdString());
+    dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT * FROM tc02 ORDER BY [序号]"));
+    ASSERT_EQ(rs.RecordCount(), kRows);
+    for (int i = 0; i < kRows; ++i, rs.MoveNext()) {
+      EXPECT_EQ(pictureOf(rs), pictures[i]) << i;
+      EXPECT_EQ(rs(QStringLiteral("备注")).Value().toString(), QStringLiteral("旧%1").arg(i + 1)) << i;
+    }
+    ui::Unload(f);
+    ui::flushUnloadedForms();
+    EXPECT_EQ(QString::fromUtf8(qvtest::RawSqlite(path)
+                                    .column(QStringLiteral("SELECT group_concat(sql, ';') FROM sqlite_master"))
+                                    .value(0)),
+              schema);
+    db().Execute(QStringLiteral("DELETE FROM tc02"));
+    QDir(dir).removeRecursively();
   }
 }
