@@ -28,6 +28,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class frmSz : public ui::Form {
  public:
@@ -338,6 +339,9 @@ class frmSz : public ui::Form {
 
   // ---- page 3: picture transfer (frmsz_transfer.cpp)
   int wmxh = 0;  // entry of lstSu whose file name is asked
+  // Runs in a copy to another database when a picture's thumbnail has been
+  // read and its bytes are not yet (tests put another program's write there).
+  std::function<void()> beforePictureBytes;
   void cmdQb_Click();
   void cmdXb_Click();
   void lstSu_Click();

@@ -13,6 +13,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 const QString kTitle = QStringLiteral("操作提示");
@@ -43,17 +45,30 @@ QString shownName(QString name) {
 }
 
 // Copies a picture field into the target row being added, in pieces, with
-// its thumbnail: the one stored with the album row, or one made from the
-// picture when there is none (a thumbnail that cannot be had is no failure).
-void copyPicture(const dao::Field& from, dao::Field& to) {
-  const qint64 size = from.FieldSize();
+// its thumbnail: the one stored with the album row when it is certainly the
+// thumbnail of the bytes copied (the picture's lasting identity is the same
+// when the thumbnail is read and after the last piece), else one made from
+// the bytes copied (a thumbnail that cannot be had is no failure).
+void copyPicture(const dao::Field& from, dao::Field& to, const std::function<void()>& beforeBytes) {
+  dao::PictureId id;
   QByteArray thumb;
-  ui::ResumeNext([&] { thumb = from.Thumbnail(); });
+  ui::ResumeNext([&] { thumb = from.Thumbnail(&id); });
+  if (beforeBytes) beforeBytes();
+  const qint64 size = from.FieldSize();
   QByteArray whole;
   for (qint64 off = 0; off < size; off += qvdata::kChunkSize) {
     const QByteArray piece = from.GetChunk(off, qvdata::kChunkSize);
     if (thumb.isEmpty()) whole += piece;
     to.AppendChunk(piece);
+  }
+  if (!thumb.isEmpty()) {
+    dao::PictureId now;
+    ui::ResumeNext([&] { now = from.Identity(); });
+    if (!id.lasting() || now != id) {
+      // the stored picture changed meanwhile: the thumbnail is of other bytes
+      thumb.clear();
+      ui::ResumeNext([&] { whole = to.GetChunk(0, to.FieldSize()); });
+    }
   }
   if (thumb.isEmpty() && !whole.isEmpty()) ui::ResumeNext([&] { thumb = ui::MakeThumbnail(ui::CheckPicture(whole)); });
   if (!thumb.isEmpty()) ui::ResumeNext([&] { to.SetThumbnail(thumb); });
@@ -503,7 +518,7 @@ void frmSz::fzyd(const QString& mode) {
           if (from.Value().isNull()) continue;
           dao::Field& to = target(dyzd[j][0]);
           if (to.Type() == dao::dbLongBinary) {
-            copyPicture(from, to);
+            copyPicture(from, to, beforePictureBytes);
           } else {
             to = from.Value();
           }

@@ -2,6 +2,30 @@
 // or to a table of another database.
 #include "transfer_fixture.h"
 
+#include "platform/ui/picture.h"
+#include "support/raw_sqlite.h"
+
+#include <QBuffer>
+
+namespace {
+
+// A JPEG of w x h pixels lengthened to n bytes by a comment after its start.
+QByteArray jpegOfLength(int w, int h, int n) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(QColor(200, 50, 50));
+  QByteArray jpeg;
+  QBuffer buf(&jpeg);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "JPG");
+  const int field = n - int(jpeg.size()) - 2;  // the segment's length counts itself, not its marker
+  EXPECT_GE(field, 2);
+  QByteArray com("\xFF\xFE", 2);
+  com.append(char(field >> 8)).append(char(field & 0xFF)).append(QByteArray(field - 2, 'x'));
+  return jpeg.left(2) + com + jpeg.mid(2);
+}
+
+}  // namespace
+
 TEST_F(TransferPageTest, ChoosingPicturesByGridAllAndCode) {
   makeAlbum();
   frmSz& f = openOnPage3();
@@ -284,4 +308,63 @@ TEST_F(TransferPageTest, AMoveThatCannotAppendKeepsTheAlbumRow) {
   EXPECT_TRUE(dlg->lastMessage().prompt.startsWith(QStringLiteral("序号＝1 的图片没有移动：")));
   EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02 WHERE 序号 = 1")), 1);
   EXPECT_EQ(dao::OpenDatabase(dir + QStringLiteral("/t.mdb")).OpenRecordset(QStringLiteral("pics")).RecordCount(), 0);
+}
+
+// Another program writes a new picture into an album row's stored picture
+// after a copy to another database has read the row's thumbnail and before it
+// reads the bytes: the target row gets the new bytes whole with a thumbnail
+// made from them, never the earlier picture's thumbnail.
+TEST_F(TransferPageTest, ACopyCarriesOnlyTheThumbnailOfTheBytesCopied) {
+  makeAlbum();
+  const QString dir = folder.filePath(QStringLiteral("target"));
+  QDir().mkpath(dir);
+  const QString path = dir + QStringLiteral("/t.mdb");
+  {
+    dao::Database o = dao::CreateDatabase(path);
+    o.Execute(qvdata::albumCreateStatement(QStringLiteral("pics")));
+  }
+  struct Case {
+    int row;
+    int length;  // of the new picture; the earlier one has 4000 bytes
+  };
+  for (const Case& c : {Case{1, 4000}, Case{2, 40000}}) {
+    SCOPED_TRACE(c.length);
+    const QByteArray earlier = jpegOfLength(21, 10, 4000);
+    const QByteArray later = jpegOfLength(64, 48, c.length);
+    {
+      dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT * FROM tc02 WHERE 序号 = ?"), {rt::Variant(c.row)});
+      rs.Edit();
+      rs(QStringLiteral("图片")).AppendChunk(earlier);
+      rs(QStringLiteral("图片")).SetThumbnail(ui::MakeThumbnail(ui::CheckPicture(earlier)));
+      rs.Update();
+      ASSERT_FALSE(rs(QStringLiteral("图片")).Thumbnail().isEmpty());
+    }
+    frmSz& f = openOnPage3();
+    f.msgBm.clickCell(c.row, 0);
+    f.optMb[1].setValue(true);
+    f.dir1.setPath(dir);
+    f.fil1.clickEntry(0);
+    f.lstSb.setListIndex(0);
+    dlg->responder = [](const ui::MessageRecord&) { return ui::vbOK; };
+    f.cmdQx.raiseClick();  // 全部对应, then 对应完成
+    f.cmdLr.raiseClick();  // 关闭本框
+    int writes = 0;
+    f.beforePictureBytes = [&] {
+      ++writes;
+      qvtest::RawSqlite(folder.databasePath())
+          .execBlob(QStringLiteral("UPDATE MSysQvPictures SET bytes = ? WHERE id = (SELECT 图片 FROM tc02 WHERE 序号 = %1)")
+                        .arg(c.row),
+                    later);
+    };
+    f.cmdFz.raiseClick();
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("图册《第2册》中的 1 张图片已复制完成！"));
+    dao::Recordset rs = dao::OpenDatabase(path).OpenRecordset(QStringLiteral("SELECT * FROM pics WHERE 序号 = ?"),
+                                                              {rt::Variant(c.row)});
+    ASSERT_FALSE(rs.EOF());
+    EXPECT_EQ(rs(QStringLiteral("图片")).GetChunk(0, 1 << 20), later);
+    EXPECT_EQ(ui::LoadPictureData(rs(QStringLiteral("图片")).Thumbnail()).fullPixelSize(), QSize(64, 48));
+    ui::Unload(f);
+    ui::flushUnloadedForms();
+  }
 }
