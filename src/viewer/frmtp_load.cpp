@@ -186,11 +186,13 @@ void frmTp::startKeeper() {
                                     : QStringLiteral("整理像册%1 %2/%3").arg(p.table).arg(p.done).arg(p.total);
     ResumeNext([&] { tmr1_Timer(); });  // the clock's panel shows it
   };
-  // an album given back its declarations is read again
+  // an album given back its declarations is read again, and its page drawn
+  // again when one is shown (not the cover or a single picture)
   events.restored = [this](const QString& table) {
     if (table.compare(mekTp::dqbm, Qt::CaseInsensitive) != 0) return;
+    const bool pageShown = !pic0.Visible();
     ResumeNext([&] { tpsx(); });
-    ResumeNext([&] { xstp(); });
+    if (pageShown) ResumeNext([&] { xstp(); });
   };
   keeper_ = std::make_unique<dao::StoreKeeper>(mekTp::sjk.Name(), qvdata::ownTableStatement, std::move(events));
 }

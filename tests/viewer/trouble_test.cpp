@@ -348,6 +348,10 @@ TEST_F(ViewerTest, AnOlderAlbumMovesIntoTheStoreWhileTheWindowShowsIt) {
 // every picture reference became a real number) gets its declarations back
 // from the keeper, and the window shows its pictures again.
 TEST_F(ViewerTest, AnAlbumRebuiltByAToolShowsItsPicturesAgain) {
+  // a first start has stored what a start stores (the album, the page pictures)
+  ui::Unload(open());
+  ui::flushUnloadedForms();
+  mekTp::sjk = dao::Database();
   {
     qvtest::RawSqlite raw(folder.databasePath());
     raw.exec("CREATE TABLE tc00_new ([序号] FLOAT, [编号] TEXT, [大小] FLOAT, [规格] TEXT, [日期] FLOAT, [说明] TEXT, "
@@ -356,14 +360,19 @@ TEST_F(ViewerTest, AnAlbumRebuiltByAToolShowsItsPicturesAgain) {
     raw.exec("DROP TABLE tc00");
     raw.exec("ALTER TABLE tc00_new RENAME TO tc00");
   }
+  // another program reads the file until the page is up, so the keeper
+  // cannot put the declarations back before it
+  qvtest::RawSqlite other(folder.databasePath());
+  other.exec("BEGIN");
+  other.number("SELECT count(*) FROM tc00");
   frmTp& f = open();
-  qvtest::RawSqlite raw(folder.databasePath());
-  EXPECT_TRUE(settle([&] {
-    return raw.number("SELECT count(*) FROM tc00 WHERE typeof(图片) = 'integer'") == 28;
-  }));
-  QCoreApplication::processEvents();
   f.txtLs.setText("6列");
   f.tlb1.clickButton("xs");
-  EXPECT_EQ(cellsWithPictures(f, 36), 28);
+  EXPECT_EQ(cellsWithPictures(f, 36), 0);
+  other.exec("COMMIT");
+  // the page is drawn again once the album has its declarations back
+  EXPECT_TRUE(settle([&] { return cellsWithPictures(f, 36) == 28; }));
+  qvtest::RawSqlite raw(folder.databasePath());
+  EXPECT_EQ(raw.number("SELECT count(*) FROM tc00 WHERE typeof(图片) = 'integer'"), 28);
   EXPECT_TRUE(dlg->messages().empty());
 }

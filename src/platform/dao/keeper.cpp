@@ -47,6 +47,17 @@ void checkStop(const StoreKeeper::State* st) {
   if (st && st->stop.load()) throw Stopped{};
 }
 
+// Waits, or less when the keeper is told to stop.
+void pause(StoreKeeper::State* st, std::chrono::steady_clock::duration d) {
+  if (!st) {
+    std::this_thread::sleep_for(d);
+    return;
+  }
+  std::unique_lock<std::mutex> lock(st->mutex);
+  st->wake.wait_for(lock, d, [st] { return st->stop.load(); });
+  checkStop(st);
+}
+
 void exec(sqlite3* db, const QString& sql) {
   Stmt st(db, sql);
   while (st.Step()) {
@@ -219,11 +230,14 @@ void reclaim(sqlite3* db, int64_t session, StoreKeeper::Pass& pass, const StoreK
 
 // A step moves at most this many bytes (or one picture) in one transaction.
 // The keeper's page cache holds a whole step, so the file is locked against
-// readers only while the step commits, and the window (its pages, its
-// workers, its commands) gets its turn between steps.
+// readers only while the step commits. Between steps the keeper leaves the
+// file alone at least as long as the step held it, and never less than a
+// waiting writer's longest poll (SQLite's and the windows' busy handlers
+// look again every 100 ms at most): the window's commands, its workers and
+// other programs get their turn, at worst every other moment.
 constexpr int64_t kMoveBatchBytes = 8 << 20;
 constexpr int kKeeperCacheKiB = 16 << 10;
-constexpr auto kPauseBetweenSteps = std::chrono::milliseconds(30);
+constexpr auto kLeastPause = std::chrono::milliseconds(120);
 constexpr int kCopyPiece = 1 << 20;
 
 struct Blob {
@@ -267,7 +281,7 @@ bool moveOne(sqlite3* db, const QString& table, const QString& field, int64_t ro
 }
 
 void moveIntoStore(sqlite3* db, const QString& table, const QStringList& fields, StoreKeeper::Pass& pass,
-                   const StoreKeeper::Events& events, const StoreKeeper::State* st) {
+                   const StoreKeeper::Events& events, StoreKeeper::State* st) {
   struct Row {
     QString field;
     int64_t rowId, size;
@@ -285,6 +299,7 @@ void moveIntoStore(sqlite3* db, const QString& table, const QStringList& fields,
   for (size_t next = 0; next < rows.size();) {
     checkStop(st);
     Txn txn(db, true);
+    const auto began = std::chrono::steady_clock::now();
     int64_t bytes = 0;
     size_t k = next;
     for (; k < rows.size() && (k == next || bytes + rows[k].size <= kMoveBatchBytes); ++k) {
@@ -296,7 +311,7 @@ void moveIntoStore(sqlite3* db, const QString& table, const QStringList& fields,
     done += static_cast<int64_t>(k - next);
     next = k;
     if (events.progress) events.progress(StoreKeeper::Progress{table, done, total});
-    std::this_thread::sleep_for(kPauseBetweenSteps);
+    pause(st, std::max<std::chrono::steady_clock::duration>(kLeastPause, std::chrono::steady_clock::now() - began));
   }
 }
 
@@ -386,7 +401,11 @@ bool restoreDeclarations(sqlite3* db, const QString& table, const QList<JetColum
 
 // ---- A pass ------------------------------------------------------------------------
 
-sqlite3* openKeeper(const QString& path) {
+// The keeper's own connection; null when the file needs no keeping (gone,
+// not a database, read-only). `locked`: it could not be read for a lock,
+// and is tried again later.
+sqlite3* openKeeper(const QString& path, bool& locked) {
+  locked = false;
   const QFileInfo fi(path);
   if (!fi.isFile() || fi.size() == 0) return nullptr;
   sqlite3* db = nullptr;
@@ -403,7 +422,10 @@ sqlite3* openKeeper(const QString& path) {
   // A rebuilt table is renamed into place without rewriting the views and
   // triggers that name it (they name it again once it is back).
   sqlite3_exec(db, "PRAGMA legacy_alter_table = ON", nullptr, nullptr, nullptr);
-  if (sqlite3_db_readonly(db, "main") == 1 || sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+  const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK || sqlite3_db_readonly(db, "main") == 1) {
+    const int primary = sqlite3_extended_errcode(db) & 0xff;
+    locked = rc != SQLITE_OK && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED);
     sqlite3_close_v2(db);
     return nullptr;
   }
@@ -413,9 +435,10 @@ sqlite3* openKeeper(const QString& path) {
 StoreKeeper::Pass runPass(const QString& path, const OwnStatements& own, uint64_t session,
                           const StoreKeeper::Events& events, StoreKeeper::State* st) {
   StoreKeeper::Pass pass;
-  sqlite3* db = openKeeper(path);
+  bool locked = false;
+  sqlite3* db = openKeeper(path, locked);
   if (!db) {
-    pass.finished = true;
+    pass.finished = !locked;
     return pass;
   }
   if (st) {
