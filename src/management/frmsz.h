@@ -383,9 +383,11 @@ class frmSz : public ui::Form {
   void cmdBh_MouseMove(int Index, int Button, int Shift, float X, float Y);
   void lstBh_DblClick();
   void txtXh_LostFocus();
-  // The record editor's save step; false when it stopped at its question
-  // (nothing stored, the edit stays open).
-  bool bjbc();
+  // The record editor's save step. Asked: it stopped at its question
+  // (nothing stored, the edit stays open); Failed: the record could not be
+  // stored, which it has said, and the editor shows the record as stored.
+  enum class Saving { Done, Asked, Failed };
+  Saving bjbc();
   void lstBh_MouseMove(int Button, int Shift, float X, float Y);
   QString pxzd;  // sort field of page 2: "序号", "日期" or "编号"
 

@@ -627,7 +627,14 @@ void frmSz::cmdAq_Click() {
     if (!thumb.isEmpty()) ui::ResumeNext([&] { rs(qvdata::album::kPicture).SetThumbnail(thumb); });
     rs.Update();
   } catch (...) {
+    // Nothing was stored: the viewer shows the stored picture again, and the
+    // error is told at the event's end.
     ui::ResumeNext([&] { rs.CancelUpdate(); });
+    tpwj.clear();
+    cmdAq.setEnabled(false);
+    tply = QStringLiteral("s");
+    fraCk.setCaption(xzbm + QStringLiteral(" 图片： 序号 ") + txtXh.Text() + QStringLiteral(" 编号 ") + txtBh.Text());
+    ui::ResumeNext([&] { chkCk_Click(); });
     throw;
   }
   ui::ResumeNext([&] { datBj.Refresh(); });

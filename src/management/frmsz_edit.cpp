@@ -196,13 +196,13 @@ void frmSz::cmdS1_Click() {
 
 // ---- the record editor -----------------------------------------------------------------
 
-bool frmSz::bjbc() {
+frmSz::Saving frmSz::bjbc() {
   if (txtBh.Text().isEmpty()) {
     if (ui::MsgBox(QStringLiteral("编号没有填，会造成以后无法筛选图片。") + kLf2 +
                        QStringLiteral("如果暂不填写，按《确定》；否则按《取消》，重新填写。"),
                    ui::vbOKCancel | ui::vbQuestion, kTitle) == ui::vbCancel) {
       ui::ResumeNext([&] { txtBh.SetFocus(); });
-      return false;
+      return Saving::Asked;
     }
   }
   dao::Recordset& rs = datBj.Recordset();
@@ -227,7 +227,16 @@ bool frmSz::bjbc() {
     put(qvdata::album::kSize, lblDx.Caption());
     put(qvdata::album::kDate, txtRq.Text());
     put(qvdata::album::kRemark, txtB2.Text());
-    if (!ui::ResumeNext([&] { rs.Update(); })) ui::ResumeNext([&] { rs.CancelUpdate(); });
+    if (!ui::ResumeNext([&] { rs.Update(); })) {
+      // Nothing was stored (another program holds the file, the disk is
+      // full): the user hears so, and the boxes show the record as stored.
+      const QString why = ui::Err().Description;
+      ui::ResumeNext([&] { rs.CancelUpdate(); });
+      for (ui::TextBox* b : {&txtXh, &txtRq, &txtBh, &txtB2}) b->setLocked(true);
+      datBj_Reposition();
+      ui::MsgBox(QStringLiteral("修改没有保存，记录仍是原来的内容：") + why, ui::vbExclamation | ui::vbOKOnly, kTitle);
+      return Saving::Failed;
+    }
   }
   for (ui::TextBox* b : {&txtXh, &txtRq, &txtBh, &txtB2}) b->setLocked(true);
   const QString codes = txtBh.Text();
@@ -243,7 +252,7 @@ bool frmSz::bjbc() {
       bt.Update();
     });
   }
-  return true;
+  return Saving::Done;
 }
 
 void frmSz::cmdQd_Click() {
@@ -262,9 +271,10 @@ void frmSz::cmdQd_Click() {
     ybc = false;
     return;
   }
-  if (!bjbc()) return;  // stopped at its question: the edit stays open
+  const Saving saving = bjbc();
+  if (saving == Saving::Asked) return;  // the edit stays open
   dao::Recordset& rs = datBj.Recordset();
-  if (caption == QStringLiteral("下一张")) {
+  if (caption == QStringLiteral("下一张") && saving == Saving::Done) {
     bool atEnd = true;
     ui::ResumeNext([&] { atEnd = rs.EOF(); });
     if (!atEnd) {
@@ -299,7 +309,7 @@ void frmSz::txtXh_LostFocus() {
 
 void frmSz::cmdSc_Click() {
   if (cmdSc.Caption() != QStringLiteral("删 除")) {
-    if (!bjbc()) return;
+    if (bjbc() == Saving::Asked) return;
     cmdQd.setCaption(QStringLiteral("编 辑"));
     cmdSc.setCaption(QStringLiteral("删 除"));
     ybc = true;
@@ -343,6 +353,7 @@ void frmSz::cmdJh_Click() {
   prg2.setMin(0);
   prg2.setMax(100);
   prg2.setVisible(true);
+  QString why;
   const bool done = ui::ResumeNext([&] {
     dao::Recordset rs = mekTp::sjk.OpenRecordset(QStringLiteral("SELECT * FROM ") + xzbm + QStringLiteral(" ORDER BY [") +
                                                  pxzd + QStringLiteral("]"));
@@ -363,13 +374,13 @@ void frmSz::cmdJh_Click() {
       throw;
     }
   });
+  if (!done) why = ui::Err().Description;  // before the steps below swallow errors of their own
   ui::ResumeNext([&] { bindAlbum(QStringLiteral("SELECT * FROM ") + xzbm + QStringLiteral(" ORDER BY [序号]")); });
   prg2.setVisible(false);
   if (done)
     ui::MsgBox(QStringLiteral("重新设置序号已经完成！"), ui::vbExclamation | ui::vbOKOnly, kTitle);
   else
-    ui::MsgBox(QStringLiteral("重新设置序号失败，序号未改变：") + ui::Err().Description, ui::vbExclamation | ui::vbOKOnly,
-               kTitle);
+    ui::MsgBox(QStringLiteral("重新设置序号失败，序号未改变：") + why, ui::vbExclamation | ui::vbOKOnly, kTitle);
   cmdS1.setEnabled(true);
   cmdJh.setEnabled(true);
 }

@@ -3,6 +3,8 @@
 #include "management_fixture.h"
 
 #include "data/tables.h"
+#include "platform/dao/command.h"
+#include "platform/ui/picture.h"
 #include "support/program_start.h"
 #include "support/raw_sqlite.h"
 
@@ -15,6 +17,33 @@ struct Row {
   int number;
   const char* codes;  // nullptr for Null
   const char* date;
+};
+
+// Another program reads the database in a transaction of its own, longer
+// than the program waits for it (300 ms here): no commit of the program can
+// go through meanwhile.
+class Reader {
+ public:
+  explicit Reader(const QString& path) : raw_(path), wait_(dao::LockWait()) {
+    dao::SetLockWait(300);
+    raw_.exec(QStringLiteral("BEGIN"));
+    EXPECT_GT(raw_.number(QStringLiteral("SELECT count(*) FROM tc02")), 0);
+  }
+  ~Reader() {
+    release();
+    dao::SetLockWait(wait_);
+  }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+  void release() {
+    if (held_) raw_.exec(QStringLiteral("COMMIT"));
+    held_ = false;
+  }
+
+ private:
+  qvtest::RawSqlite raw_;
+  int wait_;
+  bool held_ = true;
 };
 
 }  // namespace
@@ -313,4 +342,108 @@ TEST_F(EditPageTest, DeletingARowKeepsASharedPictureAndAnUnsharedOneGoesAtTheSec
   EXPECT_EQ(stored(), before);
   qvtest::StartProgram(folder.databasePath());
   EXPECT_EQ(stored(), before - 1);
+}
+
+// Under another program's read lock a record's edit cannot be saved: the user
+// is told, the editor shows the record as the file holds it, and once the
+// reader is gone the next edit is saved for good.
+TEST_F(EditPageTest, ARemarkThatCannotBeSavedIsSaidAndNotShown) {
+  makeAlbum({{1, "a", "2024-01-03"}, {2, "b", "2024-01-01"}});
+  frmSz& f = openOnPage2();
+  f.msgBm.clickCell(1, 0);
+  Reader reader(folder.databasePath());
+  f.cmdQd.raiseClick();  // 编 辑
+  f.txtB2.setText(QStringLiteral("没保存的"));
+  dlg->clearMessages();
+  f.cmdQd.raiseClick();  // 确 定
+  ASSERT_EQ(dlg->prompts().size(), 1);
+  EXPECT_EQ(dlg->prompts()[0].toStdString(),
+            QStringLiteral("修改没有保存，记录仍是原来的内容：无法更新；当前被别的用户锁定。").toStdString());
+  EXPECT_EQ(f.txtB2.Text().toStdString(), "r1");
+  EXPECT_EQ(f.cmdQd.Caption(), QStringLiteral("编 辑"));
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02 WHERE 备注 = 'r1'")), 1);
+
+  reader.release();
+  dlg->clearMessages();
+  f.cmdQd.raiseClick();
+  f.txtB2.setText(QStringLiteral("保存了"));
+  f.cmdQd.raiseClick();
+  EXPECT_TRUE(dlg->prompts().isEmpty()) << dlg->prompts().join(QLatin1Char('|')).toStdString();
+  ui::Unload(f);
+  ui::flushUnloadedForms();
+  mekTp::sjk = dao::Database();
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02 WHERE 序号 = 1 AND 备注 = '保存了'")), 1);
+}
+
+TEST_F(EditPageTest, APictureThatCannotBeReplacedIsSaidAndNotShown) {
+  makeAlbum({{1, "a", "2024-01-03"}});
+  const QByteArray stored = osx::readAll(pictureFile(QStringLiteral("old.jpg"), 21, 10, "JPG"));
+  db().Execute(QStringLiteral("UPDATE tc02 SET 图片 = ?"), {rt::Variant(stored)});
+  const QString jpg = pictureFile(QStringLiteral("new.jpg"), 64, 48, "JPG");
+  frmSz& f = openOnPage2();
+  f.msgBm.clickCell(1, 0);
+  f.cmdQd.raiseClick();
+  f.cmdCk[2].raiseClick();
+  const auto choose = [&] {
+    dlg->answerFile(jpg);
+    f.cmdAz.raiseClick();
+    ASSERT_TRUE(f.cmdAq.Enabled());
+    EXPECT_EQ(f.imgWj.Picture().fullPixelSize(), QSize(64, 48));
+    dlg->clearMessages();
+    dlg->answerMsgBox(ui::vbCancel);  // keep the old date
+    f.cmdAq.raiseClick();
+  };
+  Reader reader(folder.databasePath());
+  choose();
+  const QStringList prompts = dlg->prompts();
+  ASSERT_EQ(prompts.size(), 2) << prompts.join(QLatin1Char('|')).toStdString();  // the date's question, the failure
+  EXPECT_TRUE(prompts[1].contains(QStringLiteral("锁定"))) << prompts[1].toStdString();
+  // the viewer shows the stored picture again, with nothing to store
+  EXPECT_EQ(f.imgWj.Picture().fullPixelSize(), QSize(21, 10));
+  EXPECT_FALSE(f.cmdAq.Enabled());
+  EXPECT_EQ(f.lblGg.Caption(), QString());
+  {
+    dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT * FROM tc02"));
+    EXPECT_EQ(rs(QStringLiteral("图片")).GetChunk(0, 1 << 20), stored);
+  }
+
+  reader.release();
+  choose();
+  EXPECT_EQ(dlg->prompts().size(), 1) << dlg->prompts().join(QLatin1Char('|')).toStdString();
+  EXPECT_FALSE(f.fraCk.Visible());
+  ui::Unload(f);
+  ui::flushUnloadedForms();
+  mekTp::sjk = dao::Database();
+  dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT * FROM tc02"));
+  EXPECT_EQ(rs(QStringLiteral("图片")).GetChunk(0, 1 << 20), osx::readAll(jpg));
+  EXPECT_EQ(rs(QStringLiteral("规格")).Value().toString(), QStringLiteral("64 * 48"));
+}
+
+TEST_F(EditPageTest, ARenumberingThatCannotBeSavedIsSaidAndNotShown) {
+  makeAlbum({{3, "b", "2024-01-03"}, {7, "a", "2024-01-01"}, {9, "c", "2024-01-02"}});
+  frmSz& f = openOnPage2();
+  Reader reader(folder.databasePath());
+  dlg->clearMessages();
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdJh.raiseClick();
+  QStringList prompts = dlg->prompts();
+  ASSERT_EQ(prompts.size(), 2) << prompts.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(prompts[1].toStdString(),
+            QStringLiteral("重新设置序号失败，序号未改变：无法更新；当前被别的用户锁定。").toStdString());
+  EXPECT_EQ(gridNumbers(f), (QList<int>{3, 7, 9}));
+  EXPECT_EQ(f.txtXh.Text(), QStringLiteral("3"));
+  EXPECT_EQ(storedNumbers(), (QList<int>{3, 7, 9}));
+
+  reader.release();
+  dlg->clearMessages();
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdJh.raiseClick();
+  prompts = dlg->prompts();
+  ASSERT_EQ(prompts.size(), 2) << prompts.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(prompts[1].toStdString(), QStringLiteral("重新设置序号已经完成！").toStdString());
+  EXPECT_EQ(gridNumbers(f), (QList<int>{1, 2, 3}));
+  ui::Unload(f);
+  ui::flushUnloadedForms();
+  mekTp::sjk = dao::Database();
+  EXPECT_EQ(storedNumbers(), (QList<int>{1, 2, 3}));
 }
