@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -214,6 +215,15 @@ struct BigAlbum {
   }
 };
 
+// Bytes this process has read from the disk so far (the kernel's count).
+int64_t diskBytesRead() {
+  QFile io(QStringLiteral("/proc/self/io"));
+  if (!io.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : io.readAll().split('\n'))
+    if (line.startsWith("read_bytes:")) return line.mid(11).trimmed().toLongLong();
+  return 0;
+}
+
 BigAlbum& bigAlbum(int pictures) {
   static std::map<int, std::unique_ptr<BigAlbum>> albums;
   auto& album = albums[pictures];
@@ -224,9 +234,11 @@ BigAlbum& bigAlbum(int pictures) {
 void BM_StartHousekeeping(benchmark::State& state) {
   const int pictures = static_cast<int>(state.range(0));
   BigAlbum* album = &bigAlbum(pictures);
+  int64_t read = 0;
   for (auto _ : state) {
     state.PauseTiming();
     qvbench::dropCache(album->path);
+    const int64_t before = diskBytesRead();
     state.ResumeTiming();
     {
       dao::Database db = dao::OpenDatabase(album->path);
@@ -234,8 +246,11 @@ void BM_StartHousekeeping(benchmark::State& state) {
     }
     const auto pass = dao::StoreKeeper::RunOnce(album->path, qvdata::ownTableStatement, dao::StoreKeeper::NewSession());
     if (!pass.finished || pass.reclaimed || pass.moved) state.SkipWithError("the pass did not finish, or had work");
+    read += diskBytesRead() - before;
   }
   state.SetItemsProcessed(state.iterations() * pictures);
+  state.counters["MB_read"] = double(read) / state.iterations() / 1e6;
+  state.counters["file_MB"] = double(QFileInfo(album->path).size()) / 1e6;
 }
 BENCHMARK(BM_StartHousekeeping)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -305,14 +320,18 @@ OlderAlbum& olderAlbum() {
 void BM_StartReclaimOlderAlbum(benchmark::State& state) {
   OlderAlbum& album = olderAlbum();
   album.freshCopy();
+  int64_t read = 0;
   for (auto _ : state) {
     state.PauseTiming();
     qvbench::dropCache(album.path);
+    const int64_t before = diskBytesRead();
     state.ResumeTiming();
     const auto pass = dao::StoreKeeper::RunOnce(album.path, {}, dao::StoreKeeper::NewSession());
     if (!pass.finished || pass.moved) state.SkipWithError("the pass did not finish, or moved pictures");
+    read += diskBytesRead() - before;
   }
   state.SetLabel("2 GB, 560 pictures inside their rows");
+  state.counters["MB_read"] = double(read) / state.iterations() / 1e6;
 }
 BENCHMARK(BM_StartReclaimOlderAlbum)->Unit(benchmark::kMillisecond)->UseRealTime();
 
