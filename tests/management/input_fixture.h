@@ -5,35 +5,15 @@
 #include "management_fixture.h"
 
 #include "data/tables.h"
+#include "support/noise_pictures.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 
-// Noise in every pixel: a JPEG that takes many bytes for its size (quality
-// 90 is photo-like).
-inline QByteArray noiseJpeg(int w, int h, int quality = 90, quint32 seed = 7) {
-  QImage img(w, h, QImage::Format_RGB32);
-  QRandomGenerator rng(seed);
-  for (int y = 0; y < h; ++y) {
-    auto* line = reinterpret_cast<quint32*>(img.scanLine(y));
-    for (int x = 0; x < w; ++x) line[x] = 0xFF000000u | (rng.generate() & 0xFFFFFFu);
-  }
-  QByteArray out;
-  QBuffer buf(&out);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "JPG", quality);
-  return out;
-}
-
-// The same picture with a comment carrying n: distinct bytes made at once.
-inline QByteArray numbered(const QByteArray& jpeg, int n) {
-  const QByteArray text = QByteArray::number(n);
-  QByteArray com("\xFF\xFE", 2);
-  com.append(char(0)).append(char(text.size() + 2)).append(text);
-  return jpeg.left(2) + com + jpeg.mid(2);
-}
+using qvtest::noiseJpeg;
+using qvtest::numbered;
 
 class InputPageTest : public ManagementTest {
  protected:

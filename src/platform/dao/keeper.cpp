@@ -528,22 +528,15 @@ StoreKeeper::StoreKeeper(const QString& path, OwnStatements own, Events events) 
   // is being destroyed.
   State* st = state_.get();
   QObject* to = st->receiver.get();
-  if (events.progress) {
-    auto fn = events.progress;
-    st->events.progress = [st, to, fn](const Progress& p) {
-      QMetaObject::invokeMethod(to, [st, fn, p] {
-        if (!st->stop) fn(p);
+  const auto toMain = [st, to](auto fn) {
+    return [st, to, fn](const auto& arg) {
+      QMetaObject::invokeMethod(to, [st, fn, arg] {
+        if (!st->stop) fn(arg);
       }, Qt::QueuedConnection);
     };
-  }
-  if (events.restored) {
-    auto fn = events.restored;
-    st->events.restored = [st, to, fn](const QString& table) {
-      QMetaObject::invokeMethod(to, [st, fn, table] {
-        if (!st->stop) fn(table);
-      }, Qt::QueuedConnection);
-    };
-  }
+  };
+  if (events.progress) st->events.progress = toMain(events.progress);
+  if (events.restored) st->events.restored = toMain(events.restored);
   st->thread = std::thread([st] {
     const uint64_t session = NewSession();
     while (!st->stop) {

@@ -516,6 +516,20 @@ TEST(OtherDatabases, WorkUnchangedAndGainNothing) {
   EXPECT_EQ(raw.number("SELECT count(*) FROM sqlite_master WHERE sql LIKE '%APART%'"), 0);
 }
 
+// An album as databases made before the store hold it: `rows` pictures of
+// about 4 MB inside the rows (remarks "r1", "r2", ...).
+std::vector<QByteArray> makeOlderAlbum(const QString& path, int rows, int seed) {
+  std::vector<QByteArray> pics;
+  Raw raw(path);
+  raw.exec(QStringLiteral("PRAGMA page_size = 16384"));
+  raw.exec(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kOldAlbum));
+  for (int i = 1; i <= rows; ++i) {
+    pics.push_back(picture(4000000 + i, seed + i));
+    raw.execBlob(QStringLiteral("INSERT INTO tc01 (序号, 备注, 图片) VALUES (%1, 'r%1', ?)").arg(i), pics.back());
+  }
+  return pics;
+}
+
 // A database made before the store: at the main window's start the
 // pictures inside its albums' rows move into the store, a step of at most
 // 8 MB at a time, every row keeping exactly its bytes; the album gets the
@@ -524,17 +538,8 @@ TEST(OtherDatabases, WorkUnchangedAndGainNothing) {
 TEST(OlderDatabases, PicturesMoveIntoTheStoreAtTheStart) {
   QTemporaryDir dir;
   const QString path = dir.filePath("kwem.mdb");
-  std::vector<QByteArray> pics;
-  {
-    Raw raw(path);
-    raw.exec(QStringLiteral("PRAGMA page_size = 16384"));
-    raw.exec(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kOldAlbum));
-    for (int i = 1; i <= 12; ++i) {
-      pics.push_back(picture(4000000 + i, i));
-      raw.execBlob(QStringLiteral("INSERT INTO tc01 (序号, 备注, 图片) VALUES (%1, 'r%1', ?)").arg(i), pics.back());
-    }
-    raw.exec("INSERT INTO tc01 (序号, 备注) VALUES (13, 'no picture')");
-  }
+  const std::vector<QByteArray> pics = makeOlderAlbum(path, 12, 0);
+  Raw(path).exec("INSERT INTO tc01 (序号, 备注) VALUES (13, 'no picture')");
   const qint64 before = QFileInfo(path).size();
   const dao::StoreKeeper::Pass pass = qvtest::StartProgram(path);
   EXPECT_TRUE(pass.finished);
@@ -570,19 +575,8 @@ TEST(OlderDatabases, PicturesMoveIntoTheStoreAtTheStart) {
 TEST(OlderDatabases, AKillWhileMovingPicturesLosesNothing) {
   QTemporaryDir dir;
   const QString path = dir.filePath("kwem.mdb");
-  std::vector<QByteArray> pics;
-  {
-    Raw raw(path);
-    raw.exec(QStringLiteral("PRAGMA page_size = 16384"));
-    raw.exec(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kOldAlbum));
-    for (int i = 1; i <= 24; ++i) {
-      pics.push_back(picture(4000000 + i, 50 + i));
-      raw.execBlob(QStringLiteral("INSERT INTO tc01 (序号, 图片) VALUES (%1, ?)").arg(i), pics.back());
-    }
-    // the store, as the window's start makes it
-    dao::Database db = dao::OpenDatabase(path);
-    ASSERT_TRUE(db.UsePictureStore());
-  }
+  const std::vector<QByteArray> pics = makeOlderAlbum(path, 24, 50);
+  ASSERT_TRUE(dao::OpenDatabase(path).UsePictureStore());  // the store, as the window's start makes it
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {

@@ -437,6 +437,13 @@ TEST(ReferencesCopiedIntoAnotherFile, NameNothingThere) {
 
 namespace {
 
+// A database of the program whose album tc01 holds row 1 ("a", picture 1).
+void makeAlbumWithOnePicture(const QString& path) {
+  dao::Database db = dao::CreateDatabase(path);
+  db.Execute(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kAlbum));
+  db.Execute(QStringLiteral("INSERT INTO tc01 (序号, 备注, 图片) VALUES (1, 'a', ?)"), {Variant(picture(1))});
+}
+
 // The picture of the row numbered n, read as the program reads it.
 QByteArray pictureOf(dao::Database& db, const QString& table, int n) {
   dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM [%1] WHERE 序号 = ?").arg(table), {Variant(n)});
@@ -453,15 +460,8 @@ QByteArray pictureOf(dao::Database& db, const QString& table, int n) {
 TEST(RenamedAlbums, ANewAlbumUnderTheOldNameTakesNothingFromTheRenamedOne) {
   QTemporaryDir dir;
   const QString path = dir.filePath("kwem.mdb");
-  {
-    dao::Database db = dao::CreateDatabase(path);
-    db.Execute(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kAlbum));
-    db.Execute(QStringLiteral("INSERT INTO tc01 (序号, 图片) VALUES (1, ?)"), {Variant(picture(1))});
-  }
-  {
-    Raw r(path);
-    r.exec("ALTER TABLE tc01 RENAME TO tc02");
-  }
+  makeAlbumWithOnePicture(path);
+  Raw(path).exec("ALTER TABLE tc01 RENAME TO tc02");
   dao::Database db = dao::OpenDatabase(path);
   db.UsePictureStore();
   db.Execute(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kAlbum));
@@ -533,11 +533,7 @@ TEST(OtherProgramsBlobWrites, AThumbnailDroppedAfterABlobWriteGivesTheNewBytesTh
 TEST(OtherProgramsDropColumns, APictureFieldDroppedAfterItsTriggersLeavesTheTableWorking) {
   QTemporaryDir dir;
   const QString path = dir.filePath("kwem.mdb");
-  {
-    dao::Database db = dao::CreateDatabase(path);
-    db.Execute(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kAlbum));
-    db.Execute(QStringLiteral("INSERT INTO tc01 (序号, 备注, 图片) VALUES (1, 'a', ?)"), {Variant(picture(1))});
-  }
+  makeAlbumWithOnePicture(path);
   {
     Raw r(path);
     for (const QByteArray& t : r.column("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'tc01' "
