@@ -146,4 +146,12 @@ class SourceInputTest : public InputPageTest {
   }
 
   static QString ownFile() { return qvdata::kDatabaseFile; }
+
+  // Runs the input with every question answered 确定; the messages it showed.
+  QStringList runInput(frmSz& f) {
+    dlg->clearMessages();
+    dlg->responder = [](const ui::MessageRecord&) { return ui::vbOK; };
+    f.cmdLr.raiseClick();
+    return dlg->prompts();
+  }
 };

@@ -39,10 +39,7 @@ TEST_F(SourceInputTest, InputFromTheProgramsOwnFileRunsPastTheReadAheadToTheEnd)
     }
     frmSz& f = chooseAll(folder.path(), ownFile(), source);
     ASSERT_EQ(f.lstSu.ListCount(), kRows);
-    dlg->clearMessages();
-    dlg->responder = [](const ui::MessageRecord&) { return ui::vbOK; };
-    f.cmdLr.raiseClick();
-    const QStringList prompts = dlg->prompts();
+    const QStringList prompts = runInput(f);
     ASSERT_EQ(prompts.size(), 2) << prompts.join(QLatin1Char('|')).toStdString();  // the question, the completion
     EXPECT_EQ(prompts[1].toStdString(), QStringLiteral("图片录入完成！  共录入：%1张").arg(kRows).toStdString());
     EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02")), c.firstNew - 1 + kRows);
@@ -127,10 +124,7 @@ TEST_F(SourceInputTest, ASourceThatCannotBeReadAnyMoreStopsTheRunBeforeItsFirstR
       dao::OpenDatabase(path).Execute(QString::fromUtf8(c.change));
     else
       ASSERT_TRUE(QFile::remove(path));
-    dlg->clearMessages();
-    dlg->responder = [](const ui::MessageRecord&) { return ui::vbOK; };
-    f.cmdLr.raiseClick();
-    const QStringList prompts = dlg->prompts();
+    const QStringList prompts = runInput(f);
     ASSERT_EQ(prompts.size(), 2) << prompts.join(QLatin1Char('|')).toStdString();  // the question, the stop
     EXPECT_EQ(prompts[1].toStdString(), c.stop.toStdString());
     EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02")), 0);
@@ -147,10 +141,7 @@ TEST_F(SourceInputTest, InputFromFilesIntoAnAlbumThatIsGoneSaysSo) {
   frmSz& f = openOnPage1(true, false);
   select(f, QStringLiteral("a.jpg"));
   db().Execute(QStringLiteral("DROP TABLE tc02"));
-  dlg->clearMessages();
-  dlg->responder = [](const ui::MessageRecord&) { return ui::vbOK; };
-  f.cmdLr.raiseClick();
-  const QStringList prompts = dlg->prompts();
+  const QStringList prompts = runInput(f);
   ASSERT_EQ(prompts.size(), 2) << prompts.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(prompts[1].toStdString(),
             QStringLiteral("读取图册失败，图片录入已停止。\n\n已录入：0张\n\n原因：找不到输入表或查询“tc02”。").toStdString());
@@ -171,10 +162,7 @@ TEST_F(SourceInputTest, AChosenRecordGoneFromTheSourceIsNamed) {
   }
   frmSz& f = chooseAll(dir, QStringLiteral("other.mdb"), QStringLiteral("pics"));
   dao::OpenDatabase(path).Execute(QStringLiteral("DELETE FROM pics WHERE 序号 = 2"));
-  dlg->clearMessages();
-  dlg->responder = [](const ui::MessageRecord&) { return ui::vbOK; };
-  f.cmdLr.raiseClick();
-  const QStringList prompts = dlg->prompts();
+  const QStringList prompts = runInput(f);
   ASSERT_EQ(prompts.size(), 3) << prompts.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(prompts[1].toStdString(), QStringLiteral("源表中下列记录已不存在，没有录入。\n\n[序号 = 2]").toStdString());
   EXPECT_EQ(prompts[2].toStdString(), QStringLiteral("图片录入完成！  共录入：2张").toStdString());
@@ -290,10 +278,7 @@ TEST_F(SourceInputTest, AlbumsOfEarlierVersionsGoInWhole) {
     }
     frmSz& f = chooseAll(dir, QStringLiteral("old.mdb"), QStringLiteral("tc01"));
     ASSERT_EQ(f.lstSu.ListCount(), kRows);
-    dlg->clearMessages();
-    dlg->responder = [](const ui::MessageRecord&) { return ui::vbOK; };
-    f.cmdLr.raiseClick();
-    const QStringList prompts = dlg->prompts();
+    const QStringList prompts = runInput(f);
     ASSERT_EQ(prompts.size(), 2) << prompts.join(QLatin1Char('|')).toStdString();  // the question, the completion
     EXPECT_EQ(prompts[1].toStdString(), QStringLiteral("图片录入完成！  共录入：%1张").arg(kRows).toStdString());
     dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT * FROM tc02 ORDER BY [序号]"));
