@@ -147,3 +147,55 @@ TEST_F(LockWait, ADatabaseOnlyReadIsNotChanged) {
   OtherProgram look(path);
   EXPECT_EQ(look.text("PRAGMA journal_mode"), "delete");
 }
+
+namespace {
+
+// A commit refused because another program reads the file beyond the wait:
+// a picture replaced through a recordset, a renumbering in one transaction,
+// and the store check of a start. Each is rolled back before its error, so
+// the connection is free again, and the next edits, made once the reader is
+// gone, are in the file after it is closed.
+class FailedCommits : public LockWait {};
+
+TEST_F(FailedCommits, AreRolledBackSoLaterEditsAreKept) {
+  const QString file = dir.filePath("pictures.mdb");
+  {
+    dao::Database db = dao::CreateDatabase(file);
+    db.Execute("CREATE TABLE tc01 ([序号] LONG,[图片] LONGBINARY,[备注] TEXT(50))");
+    db.Execute("INSERT INTO tc01 (序号, 图片, 备注) VALUES (1, ?, 'old')", {rt::Variant(QByteArray(30000, 'a'))});
+    db.Execute("DELETE FROM MSysQvThumbnails WHERE pic = 0");  // the store check will have to write
+  }
+  dao::SetLockWait(150);
+  dao::Database db = dao::OpenDatabase(file);
+  OtherProgram reader(file);
+  ASSERT_TRUE(reader.exec("BEGIN; SELECT count(*) FROM tc01;"));
+  dao::Recordset rs = db.OpenRecordset("SELECT * FROM tc01 ORDER BY 序号");
+  rs.Edit();
+  rs("图片").AppendChunk(QByteArray(40000, 'c'));
+  EXPECT_EQ(errorOf([&] { rs.Update(); }), dao::kErrLocked);
+  db.BeginTrans();
+  db.Execute("UPDATE tc01 SET 序号 = 序号 + 10");
+  EXPECT_EQ(errorOf([&] { db.CommitTrans(); }), dao::kErrLocked);
+  EXPECT_EQ(errorOf([&] { db.Rollback(); }), 0);  // as the windows do after it: nothing left to roll back
+  EXPECT_FALSE(db.UsePictureStore());
+  reader.release();
+  // the connection holds nothing: another program writes at once
+  {
+    OtherProgram writer(file);
+    EXPECT_TRUE(writer.exec("PRAGMA busy_timeout = 0; UPDATE tc01 SET 备注 = 备注"));
+  }
+  // later edits are saved
+  rs.Requery();
+  rs.Edit();
+  rs("备注") = rt::Variant("new");
+  rs.Update();
+  rs.Close();
+  db.Close();
+  dao::Database again = dao::OpenDatabase(file);
+  dao::Recordset check = again.OpenRecordset("SELECT * FROM tc01 ORDER BY 序号");
+  EXPECT_EQ(check("序号").Value().toLong(), 1);
+  EXPECT_EQ(check("备注").Value().toString(), QStringLiteral("new"));
+  EXPECT_EQ(check("图片").GetChunk(0, 50000), QByteArray(30000, 'a'));
+}
+
+}  // namespace
