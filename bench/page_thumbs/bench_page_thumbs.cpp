@@ -15,6 +15,10 @@
 //                       data layer keeps none, the same work as first_view;
 //                       the counters tell which)
 //     2 again           the page just seen, from memory
+//     3 older_moved     the same pictures in an album of the older layout
+//                       (inside the rows, as files made before the store
+//                       hold them), moved into the store by the keeper as a
+//                       start does, then seen once: as "stored"
 //   BM_OpenAlbum/n      opening an album of 10,000 rows whose pictures are n KB:
 //                       no picture bytes are read, so the time does not grow with n
 // At the end: the window's figures as ratios to BM_PagePlain of this run.
@@ -22,6 +26,7 @@
 // Run: bench_page_thumbs [--benchmark_filter=...]
 #include "data/tables.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/keeper.h"
 #include "platform/os/folders.h"
 #include "platform/ui/form.h"
 #include "platform/ui/sysinfo.h"
@@ -41,6 +46,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <malloc.h>
 
@@ -164,18 +170,43 @@ void BM_PageScaled(benchmark::State& state) {
 }
 BENCHMARK(BM_PageScaled)->Arg(1)->Arg(viewer::decodeThreads())->Unit(benchmark::kMillisecond)->UseRealTime();
 
-const char* const kWindowCases[] = {"first_view", "stored", "again"};
+const char* const kWindowCases[] = {"first_view", "stored", "again", "older_moved"};
+
+// Album tc03: the page's pictures inside the rows, as a file made before the
+// store holds them, then moved into the store by the keeper as a start does.
+void makeOlderAlbumMoved(World& w) {
+  static bool made = false;
+  if (made) return;
+  made = true;
+  w.db.Execute(QStringLiteral("INSERT INTO tcbm ([序号],[表名],[标题]) VALUES (4,'tc03','旧像册')"));
+  {
+    sqlite3* raw = nullptr;
+    sqlite3_open(QFile::encodeName(w.path()).constData(), &raw);
+    sqlite3_exec(raw,
+                 "CREATE TABLE tc03 (\"序号\" LONG, \"编号\" TEXT(10) COLLATE NOCASE, \"大小\" SINGLE, "
+                 "\"规格\" TEXT(12) COLLATE NOCASE, \"日期\" DATETIME, \"备注\" TEXT(50) COLLATE NOCASE, "
+                 "\"图片\" LONGBINARY(5)); "
+                 "INSERT INTO tc03 (序号, 大小, 规格, 图片) SELECT t.序号, t.大小, t.规格, p.bytes FROM tc01 t "
+                 "JOIN MSysQvPictures p ON p.id = t.图片",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+  }
+  const auto pass = dao::StoreKeeper::RunOnce(w.path(), qvdata::ownTableStatement, dao::StoreKeeper::NewSession());
+  std::fprintf(stderr, "album tc03 of the older layout: %lld pictures moved into the store\n",
+               static_cast<long long>(pass.moved));
+}
 
 void BM_PageWindow(benchmark::State& state) {
   World& w = world();
   const int mode = static_cast<int>(state.range(0));
   state.SetLabel(kWindowCases[mode]);
   osx::setProgramFolder(w.dir.path());
+  if (mode == 3) makeOlderAlbumMoved(w);
   {
     dao::Recordset sz = w.db.OpenRecordset("tcsz");
     sz.MoveFirst();
     sz.Edit();
-    sz("当前像册") = rt::Variant(QStringLiteral("01"));
+    sz("当前像册") = rt::Variant(mode == 3 ? QStringLiteral("03") : QStringLiteral("01"));
     sz.Update();
   }
   ui::setExitHook([](ui::ExitReason) {});
@@ -216,7 +247,7 @@ void BM_PageWindow(benchmark::State& state) {
   ui::Unload(f);
   ui::flushUnloadedForms();
 }
-BENCHMARK(BM_PageWindow)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PageWindow)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Peak resident memory while the window pages an album of 48-megapixel
 // photo-like pictures 36 to a page, every page a first view (the peak is
