@@ -84,6 +84,7 @@ QString stoppedText(const QString& what, int stored, const QString& reason) {
 constexpr qint64 kInFlightBytes = 96'000'000;  // bytes read ahead (at least one picture)
 constexpr qint64 kBatchBytes = 32'000'000;     // a commit at least this often ...
 constexpr qint64 kBatchMs = 250;               // ... and at least four times a second
+constexpr qint64 kReadHoldMs = 50;             // another database's records share a read this long
 
 int workerCount() { return std::clamp(QThread::idealThreadCount() - 1, 2, 8); }
 
@@ -201,6 +202,9 @@ class InputRun {
   explicit InputRun(bool& stopped) : stopped_(stopped) {}
   Batches batches;
   int stored = 0;
+  // What else the run holds on a file (a source's read transaction), given
+  // back before any message of the run waits for the user.
+  std::function<void()> beforeMessage;
 
   // The album the run writes, once it is open.
   void open(const dao::Database& db, const dao::Recordset& rs) {
@@ -212,6 +216,7 @@ class InputRun {
     if (rs_) ui::ResumeNext([&] { rs_.CancelUpdate(); });
     stored += batches.abandon();
     stopped_ = true;
+    if (beforeMessage) beforeMessage();
     ui::MsgBox(stoppedText(what, stored, reason), ui::vbExclamation | ui::vbOKOnly, kTitle);
     return stored;
   }
@@ -226,7 +231,9 @@ class InputRun {
       stop(kWriteFailed, ex);
       return false;
     }
-    if (!failure.isEmpty()) ui::MsgBox(message, ui::vbExclamation | ui::vbOKOnly, kTitle);
+    if (failure.isEmpty()) return true;
+    if (beforeMessage) beforeMessage();
+    ui::MsgBox(message, ui::vbExclamation | ui::vbOKOnly, kTitle);
     return true;
   }
   // The last commit; false when it failed and the run stopped.
@@ -1290,10 +1297,12 @@ int frmSz::sklr() {
     const dao::Database source = ownFile ? datLr.Database() : dao::OpenDatabase(yklj);
     Batches& batches = run.batches;
     // The source is read in short read transactions: the table's keys in
-    // one, then each record in one of its own, so that a record is read
-    // whole and of one moment while other programs write the file between
-    // records. The album's own file inside a batch is read in the batch's
-    // write transaction.
+    // one, then the records, so that a record is read whole and of one
+    // moment while other programs write the file between transactions.
+    // Another file's records share a read transaction for up to
+    // kReadHoldMs (taking the file's lock for each of many small records
+    // would slow the run); the album's own file is read record by record,
+    // and inside a batch in the batch's write transaction.
     struct Reading {
       dao::Database db;
       bool open = false;
@@ -1347,8 +1356,22 @@ int frmSz::sklr() {
       return textKey ? byText.value(key.toCaseFolded(), -1) : byNumber.value(rt::Val(key), -1);
     };
     // One source row read on this thread (the database objects stay here).
+    std::optional<Reading> held;  // another file's read transaction, and since when
+    QElapsedTimer heldFor;
+    run.beforeMessage = [&] { held.reset(); };
+    struct Unhook {
+      InputRun& run;
+      ~Unhook() { run.beforeMessage = nullptr; }
+    } unhook{run};
     const auto read = [&](const QString& key, int at, SourceRecord& r) {
-      const Reading record(source, reading());
+      std::optional<Reading> record;
+      if (ownFile) {
+        record.emplace(source, reading());
+      } else if (!held || heldFor.elapsed() >= kReadHoldMs) {
+        held.reset();
+        held.emplace(source, true);
+        heldFor.start();
+      }
       src.SetAbsolutePosition(at);
       r.key = key;
       r.values.assign(fields, rt::Variant::Null());
@@ -1529,6 +1552,7 @@ int frmSz::sklr() {
       progress();
     }
     if (!run.finish()) return stored;
+    held.reset();
     ui::ResumeNext([&] { datLr.Refresh(); });
     if (!missing.isEmpty())
       ui::MsgBox(QStringLiteral("源表中下列记录已不存在，没有录入。") + kLf2 + QStringLiteral("[") + syzd +
