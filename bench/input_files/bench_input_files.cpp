@@ -339,13 +339,14 @@ BENCHMARK(BM_InputFromDatabase)->Unit(benchmark::kMillisecond)->UseManualTime()-
 
 long g_windowPeakKb = 0;
 
-long residentPeakKb() {
+long statusKb(const char* field) {
   QFile f(QStringLiteral("/proc/self/status"));
   if (!f.open(QIODevice::ReadOnly)) return 0;
   for (const QByteArray& line : f.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    if (line.startsWith(field)) return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
   return 0;
 }
+long residentPeakKb() { return statusKb("VmHWM:"); }
 
 void BM_Input200MP(benchmark::State& state) {
   const QString dir = cacheFolder() + QStringLiteral("-200mp");
@@ -365,6 +366,7 @@ void BM_Input200MP(benchmark::State& state) {
     QFile reset(QStringLiteral("/proc/self/clear_refs"));
     if (reset.open(QIODevice::WriteOnly)) reset.write("5");
     reset.close();
+    state.counters["rss_before_MB"] = statusKb("VmRSS:") / 1024.0;
     double s = 0;
     const int stored = inputRoutine(folder, dir, &s, [&] {
       // The window shows the file clicked last (its own preview); the peak
