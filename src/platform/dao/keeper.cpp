@@ -399,6 +399,35 @@ bool restoreDeclarations(sqlite3* db, const QString& table, const QList<JetColum
   return true;
 }
 
+// A table of the program: pictures still inside its rows moved into the
+// store, then its declarations given back if a tool rewrote them.
+void keepOwnTable(sqlite3* db, const QString& table, const QString& statement, StoreKeeper::Pass& pass,
+                  const StoreKeeper::Events& events, StoreKeeper::State* st) {
+  const QList<JetColumnDef> program = JetColumns(statement);
+  QStringList pictures;
+  for (const JetColumnDef& d : program)
+    if (ParseJetType(d.type).type == dbLongBinary) pictures << d.name;
+  if (pictures.isEmpty()) return;
+  // the fields the table has (a tool may have renamed or dropped one)
+  QStringList present;
+  {
+    Stmt info(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+    const QByteArray tn = table.toUtf8();
+    sqlite3_bind_text(info.get(), 1, tn.constData(), tn.size(), SQLITE_TRANSIENT);
+    while (info.Step()) {
+      const QString n = text(info.get(), 0);
+      for (const QString& p : pictures)
+        if (p.compare(n, Qt::CaseInsensitive) == 0) present << n;
+    }
+  }
+  moveIntoStore(db, table, present, pass, events, st);
+  checkStop(st);
+  if (restoreDeclarations(db, table, program)) {
+    pass.restored << table;
+    if (events.restored) events.restored(table);
+  }
+}
+
 // ---- A pass ------------------------------------------------------------------------
 
 // The keeper's own connection; null when the file needs no keeping (gone,
@@ -453,39 +482,24 @@ StoreKeeper::Pass runPass(const QString& path, const OwnStatements& own, uint64_
         PrepareStore(db);
         txn.Commit();
       }
-      reclaim(db, static_cast<int64_t>(session), pass, st);
+      // Each step on its own: a lock stops the pass (tried again later); any
+      // other failure (a table that cannot be read) leaves that step for
+      // the next start and goes on with the next.
+      const auto step = [&](auto&& work) {
+        try {
+          work();
+        } catch (const DaoError& e) {
+          if (lockFailure(e)) throw;
+        } catch (const rt::RuntimeError&) {
+        }
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        checkStop(st);
+      };
+      step([&] { reclaim(db, static_cast<int64_t>(session), pass, st); });
       for (const TableInfo& t : StoredTables(db)) {
         if (t.withoutRowid || IsHiddenTable(t.name)) continue;
         const QString statement = own ? own(t.name) : QString();
-        if (statement.isEmpty()) continue;
-        QList<JetColumnDef> program;
-        try {
-          program = JetColumns(statement);
-        } catch (const rt::RuntimeError&) {
-          continue;
-        }
-        QStringList pictures;
-        for (const JetColumnDef& d : program)
-          if (ParseJetType(d.type).type == dbLongBinary) pictures << d.name;
-        if (pictures.isEmpty()) continue;
-        // fields the table has (a tool may have renamed or dropped one)
-        QStringList present;
-        {
-          Stmt info(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"));
-          const QByteArray tn = t.name.toUtf8();
-          sqlite3_bind_text(info.get(), 1, tn.constData(), tn.size(), SQLITE_TRANSIENT);
-          while (info.Step()) {
-            const QString n = text(info.get(), 0);
-            for (const QString& p : pictures)
-              if (p.compare(n, Qt::CaseInsensitive) == 0) present << n;
-          }
-        }
-        moveIntoStore(db, t.name, present, pass, events, st);
-        checkStop(st);
-        if (restoreDeclarations(db, t.name, program)) {
-          pass.restored << t.name;
-          if (events.restored) events.restored(t.name);
-        }
+        if (!statement.isEmpty()) step([&] { keepOwnTable(db, t.name, statement, pass, events, st); });
       }
     }
     pass.finished = true;
