@@ -201,6 +201,11 @@ class Savepoint {
   bool own_;  // began the transaction itself
 };
 
+// Runs statements without results on a connection (errors raise).
+void ExecSql(sqlite3* db, const QString& sql);
+// A column of the current result row as text.
+QString ColumnText(sqlite3_stmt* st, int col);
+
 // Registers the Jet functions (InStr, LCase, DateValue, Like, ...) on a connection.
 void RegisterFunctions(sqlite3* db);
 

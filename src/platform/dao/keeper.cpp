@@ -58,16 +58,6 @@ void pause(StoreKeeper::State* st, std::chrono::steady_clock::duration d) {
   checkStop(st);
 }
 
-void exec(sqlite3* db, const QString& sql) {
-  Stmt st(db, sql);
-  while (st.Step()) {
-  }
-}
-
-QString text(sqlite3_stmt* st, int col) {
-  return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
-}
-
 bool lockFailure(const DaoError& e) { return e.number() == kErrLocked; }
 
 // How long the keeper waits for a lock: for the write lock a while (others
@@ -80,7 +70,7 @@ constexpr int kCommitWaitMs = 25;
 // A transaction of the keeper's, rolled back unless committed.
 class Txn {
  public:
-  Txn(sqlite3* db, bool write) : db_(db) { exec(db, write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")); }
+  Txn(sqlite3* db, bool write) : db_(db) { ExecSql(db, write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")); }
   ~Txn() {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
@@ -136,14 +126,14 @@ void collectNames(sqlite3* db, const QString& table) {
     const QByteArray t = table.toUtf8();
     sqlite3_bind_text(info.get(), 1, t.constData(), t.size(), SQLITE_TRANSIENT);
     while (info.Step()) {
-      const QString c = Quote(text(info.get(), 0));
+      const QString c = Quote(ColumnText(info.get(), 0));
       args << QStringLiteral("CASE WHEN typeof(%1) IN ('integer', 'real') THEN %1 END").arg(c);
     }
   }
   if (args.isEmpty()) return;
   QStringList calls;
   for (int i = 0; i < args.size(); i += 100) calls << QStringLiteral("count(qv_name(%1))").arg(args.mid(i, 100).join(QLatin1String(", ")));
-  exec(db, QStringLiteral("SELECT %1 FROM %2").arg(calls.join(QLatin1String(" + ")), Quote(table)));
+  ExecSql(db, QStringLiteral("SELECT %1 FROM %2").arg(calls.join(QLatin1String(" + ")), Quote(table)));
 }
 
 std::vector<int64_t> column64(sqlite3* db, const QString& sql) {
@@ -339,7 +329,7 @@ bool restoreDeclarations(sqlite3* db, const QString& table, const QList<JetColum
     sqlite3_bind_text(info.get(), 1, t.constData(), t.size(), SQLITE_TRANSIENT);
     while (info.Step()) {
       if (sqlite3_column_int(info.get(), 5) != 0) return false;  // generated columns: left as they are
-      cols.push_back(Col{text(info.get(), 0), text(info.get(), 1), text(info.get(), 3), sqlite3_column_int(info.get(), 2) != 0,
+      cols.push_back(Col{ColumnText(info.get(), 0), ColumnText(info.get(), 1), ColumnText(info.get(), 3), sqlite3_column_int(info.get(), 2) != 0,
                          sqlite3_column_int(info.get(), 4)});
     }
   }
@@ -386,14 +376,14 @@ bool restoreDeclarations(sqlite3* db, const QString& table, const QList<JetColum
                               "sql IS NOT NULL AND name NOT GLOB 'MSysQvMove*'"));
     const QByteArray t = table.toUtf8();
     sqlite3_bind_text(s.get(), 1, t.constData(), t.size(), SQLITE_TRANSIENT);
-    while (s.Step()) others << text(s.get(), 0);
+    while (s.Step()) others << ColumnText(s.get(), 0);
   }
-  exec(db, QStringLiteral("DROP TABLE IF EXISTS \"MSysQvRebuild\""));
-  exec(db, QStringLiteral("CREATE TABLE \"MSysQvRebuild\" (%1)").arg(defs.join(QLatin1String(", "))));
-  exec(db, QStringLiteral("INSERT INTO \"MSysQvRebuild\" (%1) SELECT %1 FROM %2").arg(keep, Quote(table)));
-  exec(db, QStringLiteral("DROP TABLE %1").arg(Quote(table)));
-  exec(db, QStringLiteral("ALTER TABLE \"MSysQvRebuild\" RENAME TO %1").arg(Quote(table)));
-  for (const QString& sql : others) exec(db, sql);
+  ExecSql(db, QStringLiteral("DROP TABLE IF EXISTS \"MSysQvRebuild\""));
+  ExecSql(db, QStringLiteral("CREATE TABLE \"MSysQvRebuild\" (%1)").arg(defs.join(QLatin1String(", "))));
+  ExecSql(db, QStringLiteral("INSERT INTO \"MSysQvRebuild\" (%1) SELECT %1 FROM %2").arg(keep, Quote(table)));
+  ExecSql(db, QStringLiteral("DROP TABLE %1").arg(Quote(table)));
+  ExecSql(db, QStringLiteral("ALTER TABLE \"MSysQvRebuild\" RENAME TO %1").arg(Quote(table)));
+  for (const QString& sql : others) ExecSql(db, sql);
   InstallMoveTriggers(db, table);
   txn.Commit();
   return true;
@@ -415,7 +405,7 @@ void keepOwnTable(sqlite3* db, const QString& table, const QString& statement, S
     const QByteArray tn = table.toUtf8();
     sqlite3_bind_text(info.get(), 1, tn.constData(), tn.size(), SQLITE_TRANSIENT);
     while (info.Step()) {
-      const QString n = text(info.get(), 0);
+      const QString n = ColumnText(info.get(), 0);
       for (const QString& p : pictures)
         if (p.compare(n, Qt::CaseInsensitive) == 0) present << n;
     }

@@ -62,15 +62,11 @@ struct ResetGuard {
   }
 };
 
-QString columnText(sqlite3_stmt* st, int col) {
-  return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
-}
-
 rt::Variant readRaw(sqlite3_stmt* st, int col) {
   switch (sqlite3_column_type(st, col)) {
     case SQLITE_INTEGER: return rt::Variant(static_cast<int64_t>(sqlite3_column_int64(st, col)));
     case SQLITE_FLOAT: return rt::Variant(sqlite3_column_double(st, col));
-    case SQLITE_TEXT: return rt::Variant(columnText(st, col));
+    case SQLITE_TEXT: return rt::Variant(ColumnText(st, col));
     case SQLITE_BLOB:
       return rt::Variant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col)));
     default: return rt::Variant::Null();
@@ -462,7 +458,7 @@ class RecordsetImpl {
     Stmt q(conn->db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(LengthExpr(cols[i]), Quote(table)));
     sqlite3_bind_int64(q.get(), 1, r);
     if (!q.Step()) deletedRow();
-    const QString kind = columnText(q.get(), 0);
+    const QString kind = ColumnText(q.get(), 0);
     if (kind == QLatin1String("null")) return 0;
     if (kind == QLatin1String("blob")) return sqlite3_column_int64(q.get(), 1);
     // text and numbers: the length of their bytes

@@ -45,17 +45,6 @@ namespace dao::detail {
 
 namespace {
 
-void execUtf8(sqlite3* db, const QString& sql) {
-  char* err = nullptr;
-  const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
-  sqlite3_free(err);
-  if (rc != SQLITE_OK) RaiseSqlite(db, sqlite3_extended_errcode(db), sql);
-}
-
-QString text(sqlite3_stmt* st, int col) {
-  return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
-}
-
 int64_t number(sqlite3* db, const QString& sql) {
   Stmt st(db, sql);
   return st.Step() ? sqlite3_column_int64(st.get(), 0) : 0;
@@ -68,7 +57,7 @@ QStringList apartFields(sqlite3* db, const QString& table) {
   const QByteArray t = table.toUtf8();
   sqlite3_bind_text(st.get(), 1, t.constData(), t.size(), SQLITE_TRANSIENT);
   while (st.Step())
-    if (FieldType(db, text(st.get(), 1)).apart) out.append(text(st.get(), 0));
+    if (FieldType(db, ColumnText(st.get(), 1)).apart) out.append(ColumnText(st.get(), 0));
   return out;
 }
 
@@ -101,14 +90,14 @@ QString freshTriggerName() {
 void restoreCounter(sqlite3* db) {
   if (number(db, QStringLiteral("SELECT count(*) FROM \"MSysQvThumbnails\" WHERE pic = 0 AND ver IS NOT NULL")) > 0)
     return;
-  execUtf8(db, QStringLiteral("INSERT OR REPLACE INTO \"MSysQvThumbnails\" (pic, ver) VALUES "
+  ExecSql(db, QStringLiteral("INSERT OR REPLACE INTO \"MSysQvThumbnails\" (pic, ver) VALUES "
                               "(0, (SELECT coalesce(max(ver), 0) + 1 FROM \"MSysQvThumbnails\"))"));
 }
 
 // The next version from the counter (restored first when it is gone).
 int64_t nextVersion(sqlite3* db) {
   restoreCounter(db);
-  execUtf8(db, QStringLiteral("UPDATE \"MSysQvThumbnails\" SET ver = ver + 1 WHERE pic = 0"));
+  ExecSql(db, QStringLiteral("UPDATE \"MSysQvThumbnails\" SET ver = ver + 1 WHERE pic = 0"));
   return number(db, QStringLiteral("SELECT ver FROM \"MSysQvThumbnails\" WHERE pic = 0"));
 }
 
@@ -126,41 +115,50 @@ void moveIdsToOwnRange(sqlite3* db) {
   if (seq >= kFirstBase || top >= kFirstBase) return;
   const int64_t base = kFirstBase + static_cast<int64_t>(QRandomGenerator::system()->generate64() % uint64_t(kBaseSpan));
   if (number(db, QStringLiteral("SELECT count(*) FROM sqlite_sequence WHERE name = 'MSysQvPictures'")) > 0)
-    execUtf8(db, QStringLiteral("UPDATE sqlite_sequence SET seq = %1 WHERE name = 'MSysQvPictures'").arg(base));
+    ExecSql(db, QStringLiteral("UPDATE sqlite_sequence SET seq = %1 WHERE name = 'MSysQvPictures'").arg(base));
   else
-    execUtf8(db, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('MSysQvPictures', %1)").arg(base));
+    ExecSql(db, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('MSysQvPictures', %1)").arg(base));
 }
 
-bool hasIndex(sqlite3* db, const char* name) {
-  Stmt st(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"));
-  sqlite3_bind_text(st.get(), 1, name, -1, SQLITE_STATIC);
+// Whether the schema has an index or trigger ("index", "trigger") of that name.
+bool hasSchemaObject(sqlite3* db, const char* type, const char* name) {
+  Stmt st(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = ? AND name = ?"));
+  sqlite3_bind_text(st.get(), 1, type, -1, SQLITE_STATIC);
+  sqlite3_bind_text(st.get(), 2, name, -1, SQLITE_STATIC);
   return st.Step();
 }
-
-bool hasTrigger(sqlite3* db, const char* name) {
-  Stmt st(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name = ?"));
-  sqlite3_bind_text(st.get(), 1, name, -1, SQLITE_STATIC);
-  return st.Step();
-}
+bool hasIndex(sqlite3* db, const char* name) { return hasSchemaObject(db, "index", name); }
+bool hasTrigger(sqlite3* db, const char* name) { return hasSchemaObject(db, "trigger", name); }
 
 // Drops what the store's first layout left: thumbnails keyed by table and
 // rowid with a hash of the picture's head, triggers that deleted and copied
 // bytes row by row, and the index of the table, field and rowid each store
 // row was written for. Its store rows stay.
 void dropFirstLayout(sqlite3* db) {
-  if (HasTable(db, kOldThumbTable)) execUtf8(db, QStringLiteral("DROP TABLE \"MSysQvThumbs\""));
-  if (hasIndex(db, "MSysQvPicturesRow")) execUtf8(db, QStringLiteral("DROP INDEX \"MSysQvPicturesRow\""));
+  if (HasTable(db, kOldThumbTable)) ExecSql(db, QStringLiteral("DROP TABLE \"MSysQvThumbs\""));
+  if (hasIndex(db, "MSysQvPicturesRow")) ExecSql(db, QStringLiteral("DROP INDEX \"MSysQvPicturesRow\""));
   QStringList old;
   {
     Stmt st(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND "
                                "(name GLOB 'MSysQvPictures*' OR name GLOB 'MSysQvThumbs*') AND "
                                "name NOT IN ('MSysQvPicturesAdded', 'MSysQvPicturesChanged', 'MSysQvPicturesRemoved')"));
-    while (st.Step()) old.append(text(st.get(), 0));
+    while (st.Step()) old.append(ColumnText(st.get(), 0));
   }
-  for (const QString& t : old) execUtf8(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(Quote(t)));
+  for (const QString& t : old) ExecSql(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(Quote(t)));
 }
 
 }  // namespace
+
+void ExecSql(sqlite3* db, const QString& sql) {
+  char* err = nullptr;
+  const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+  sqlite3_free(err);
+  if (rc != SQLITE_OK) RaiseSqlite(db, sqlite3_extended_errcode(db), sql);
+}
+
+QString ColumnText(sqlite3_stmt* st, int col) {
+  return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
+}
 
 bool IsHiddenTable(const QString& name) {
   return name.startsWith(QLatin1String("MSysQv"), Qt::CaseInsensitive) ||
@@ -186,28 +184,28 @@ std::vector<TableInfo> StoredTables(sqlite3* db) {
   std::vector<TableInfo> out;
   Stmt st(db, QStringLiteral("SELECT name, wr FROM pragma_table_list WHERE schema = 'main' AND type IN ('table', 'shadow') "
                              "ORDER BY name"));
-  while (st.Step()) out.push_back(TableInfo{text(st.get(), 0), sqlite3_column_int(st.get(), 1) != 0});
+  while (st.Step()) out.push_back(TableInfo{ColumnText(st.get(), 0), sqlite3_column_int(st.get(), 1) != 0});
   return out;
 }
 
 void PrepareStore(sqlite3* db) {
   dropFirstLayout(db);
   if (!HasTable(db, kPictureTable))
-    execUtf8(db, QStringLiteral("CREATE TABLE \"MSysQvPictures\" (id INTEGER PRIMARY KEY AUTOINCREMENT, bytes BLOB)"));
+    ExecSql(db, QStringLiteral("CREATE TABLE \"MSysQvPictures\" (id INTEGER PRIMARY KEY AUTOINCREMENT, bytes BLOB)"));
   // The ids alone, for the reclaim: scanning them reads no picture.
   if (!hasIndex(db, "MSysQvPicturesId"))
-    execUtf8(db, QStringLiteral("CREATE INDEX \"MSysQvPicturesId\" ON \"MSysQvPictures\" (id)"));
+    ExecSql(db, QStringLiteral("CREATE INDEX \"MSysQvPicturesId\" ON \"MSysQvPictures\" (id)"));
   if (!HasTable(db, kThumbTable))
-    execUtf8(db, QStringLiteral("CREATE TABLE \"MSysQvThumbnails\" (pic INTEGER PRIMARY KEY, ver INTEGER, thumb BLOB)"));
+    ExecSql(db, QStringLiteral("CREATE TABLE \"MSysQvThumbnails\" (pic INTEGER PRIMARY KEY, ver INTEGER, thumb BLOB)"));
   if (!hasIndex(db, "MSysQvThumbnailsPic"))
-    execUtf8(db, QStringLiteral("CREATE INDEX \"MSysQvThumbnailsPic\" ON \"MSysQvThumbnails\" (pic)"));
+    ExecSql(db, QStringLiteral("CREATE INDEX \"MSysQvThumbnailsPic\" ON \"MSysQvThumbnails\" (pic)"));
   if (!HasTable(db, kUnnamedTable))
-    execUtf8(db, QStringLiteral("CREATE TABLE \"MSysQvUnnamed\" (id INTEGER PRIMARY KEY, session INTEGER)"));
+    ExecSql(db, QStringLiteral("CREATE TABLE \"MSysQvUnnamed\" (id INTEGER PRIMARY KEY, session INTEGER)"));
   restoreCounter(db);
   // A thumbnail without a version (given while another program had taken
   // the counter away) is never used: it goes, and the next view makes one.
   if (number(db, QStringLiteral("SELECT count(*) FROM \"MSysQvThumbnails\" WHERE ver IS NULL")) > 0)
-    execUtf8(db, QStringLiteral("DELETE FROM \"MSysQvThumbnails\" WHERE ver IS NULL"));
+    ExecSql(db, QStringLiteral("DELETE FROM \"MSysQvThumbnails\" WHERE ver IS NULL"));
   // Any write of a store row by an SQL statement, of any program, gives it a
   // new version and takes its thumbnail away.
   const QString renew = QStringLiteral(
@@ -215,15 +213,15 @@ void PrepareStore(sqlite3* db) {
       "DELETE FROM \"MSysQvThumbnails\" WHERE pic = new.id; "
       "INSERT INTO \"MSysQvThumbnails\" (pic, ver) VALUES (new.id, (SELECT ver FROM \"MSysQvThumbnails\" WHERE pic = 0)); ");
   if (!hasTrigger(db, "MSysQvPicturesAdded"))
-    execUtf8(db, QStringLiteral("CREATE TRIGGER \"MSysQvPicturesAdded\" AFTER INSERT ON \"MSysQvPictures\" BEGIN %1END")
+    ExecSql(db, QStringLiteral("CREATE TRIGGER \"MSysQvPicturesAdded\" AFTER INSERT ON \"MSysQvPictures\" BEGIN %1END")
                      .arg(renew));
   if (!hasTrigger(db, "MSysQvPicturesChanged"))
-    execUtf8(db, QStringLiteral("CREATE TRIGGER \"MSysQvPicturesChanged\" AFTER UPDATE OF id, bytes ON "
+    ExecSql(db, QStringLiteral("CREATE TRIGGER \"MSysQvPicturesChanged\" AFTER UPDATE OF id, bytes ON "
                                 "\"MSysQvPictures\" WHEN old.id IS NOT new.id OR old.bytes IS NOT new.bytes BEGIN "
                                 "DELETE FROM \"MSysQvThumbnails\" WHERE pic = old.id; %1END")
                      .arg(renew));
   if (!hasTrigger(db, "MSysQvPicturesRemoved"))
-    execUtf8(db, QStringLiteral("CREATE TRIGGER \"MSysQvPicturesRemoved\" AFTER DELETE ON \"MSysQvPictures\" "
+    ExecSql(db, QStringLiteral("CREATE TRIGGER \"MSysQvPicturesRemoved\" AFTER DELETE ON \"MSysQvPictures\" "
                                 "BEGIN DELETE FROM \"MSysQvThumbnails\" WHERE pic = old.id; END"));
   moveIdsToOwnRange(db);
   InstallMoveTriggers(db);
@@ -245,18 +243,18 @@ void InstallMoveTriggers(sqlite3* db, const QString& only) {
     Stmt st(db, QStringLiteral("SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'trigger' AND "
                                "name GLOB 'MSysQvMove*'"));
     while (st.Step()) {
-      const QString name = text(st.get(), 0), table = text(st.get(), 1).toCaseFolded();
+      const QString name = ColumnText(st.get(), 0), table = ColumnText(st.get(), 1).toCaseFolded();
       if (!only.isEmpty() && table != only.toCaseFolded()) continue;
-      const std::pair<QString, QString> key{table, afterName(text(st.get(), 2))};
+      const std::pair<QString, QString> key{table, afterName(ColumnText(st.get(), 2))};
       if (wanted.count(key) && !have.count(key))
         have.insert(key);
       else
         drop.append(name);  // a field no longer kept apart, a duplicate, or an old form
     }
   }
-  for (const QString& n : drop) execUtf8(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(Quote(n)));
+  for (const QString& n : drop) ExecSql(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(Quote(n)));
   for (const auto& w : wanted)
-    if (!have.count(w)) execUtf8(db, QStringLiteral("CREATE TRIGGER %1 %2").arg(Quote(freshTriggerName()), w.second));
+    if (!have.count(w)) ExecSql(db, QStringLiteral("CREATE TRIGGER %1 %2").arg(Quote(freshTriggerName()), w.second));
 }
 
 // ---- Locating pictures and their thumbnails ------------------------------------------
@@ -375,7 +373,7 @@ void Commit(sqlite3* db) {
 // takes the write lock before reading anything, so a worker's thumbnail
 // write in between can only make it wait, never fail.
 Savepoint::Savepoint(sqlite3* db) : db_(db), own_(sqlite3_get_autocommit(db) != 0) {
-  execUtf8(db_, own_ ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT qv_step"));
+  ExecSql(db_, own_ ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT qv_step"));
 }
 
 void Savepoint::Release() {
@@ -385,7 +383,7 @@ void Savepoint::Release() {
   if (own_)
     Commit(db);
   else
-    execUtf8(db, QStringLiteral("RELEASE qv_step"));
+    ExecSql(db, QStringLiteral("RELEASE qv_step"));
 }
 
 Savepoint::~Savepoint() {
