@@ -531,7 +531,9 @@ bool Database::UsePictureStore() const {
     PrepareStore(c.db);
     Commit(c.db);
     return true;
-  } catch (const DaoError&) {
+  } catch (...) {
+    // whatever failed (a lock, a full disk, no memory), the connection is
+    // left outside any transaction: later edits are the user's own
     if (!sqlite3_get_autocommit(c.db)) sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
   }

@@ -481,6 +481,7 @@ StoreKeeper::Pass runPass(const QString& path, const OwnStatements& own, uint64_
         } catch (const DaoError& e) {
           if (lockFailure(e)) throw;
         } catch (const rt::RuntimeError&) {
+        } catch (const std::exception&) {
         }
         if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         checkStop(st);
@@ -499,6 +500,10 @@ StoreKeeper::Pass runPass(const QString& path, const OwnStatements& own, uint64_
     // (a table that cannot be read) leaves the rest for the next start
     if (!lockFailure(e)) pass.finished = true;
   } catch (const rt::RuntimeError&) {
+    pass.finished = true;
+  } catch (const std::exception&) {
+    // no memory, or anything else unforeseen: rolled back below, and the
+    // next start tries again; the program goes on
     pass.finished = true;
   }
   if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -544,7 +549,13 @@ StoreKeeper::StoreKeeper(const QString& path, OwnStatements own, Events events) 
   st->thread = std::thread([st] {
     const uint64_t session = NewSession();
     while (!st->stop) {
-      if (runPass(st->path, st->own, session, st->events, st).finished) break;
+      bool finished = true;
+      try {
+        finished = runPass(st->path, st->own, session, st->events, st).finished;
+      } catch (...) {
+        // nothing the keeper meets ends the program; the next start tries again
+      }
+      if (finished) break;
       std::unique_lock<std::mutex> lock(st->mutex);
       st->wake.wait_for(lock, std::chrono::seconds(1), [st] { return st->stop.load(); });
     }
