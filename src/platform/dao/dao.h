@@ -31,6 +31,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -183,6 +185,9 @@ class Database {
   // back, nothing said): returns false. Reclaiming and moving older
   // pictures into the store is the StoreKeeper's work (keeper.h).
   bool UsePictureStore() const;
+  // For tests: runs inside the store check's transaction, to make it fail
+  // in ways the file alone cannot (no memory); empty: nothing.
+  static void SetStoreCheckFault(std::function<void()> fault);
 
   // One transaction around many changes (nesting is not supported). A
   // CommitTrans that fails has rolled the transaction back when it raises;

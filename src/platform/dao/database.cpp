@@ -513,6 +513,15 @@ detail::Connection& Database::conn() const {
 
 QString Database::Name() const { return conn().path; }
 
+namespace {
+std::function<void()>& storeCheckFault() {
+  static std::function<void()> fault;
+  return fault;
+}
+}  // namespace
+
+void Database::SetStoreCheckFault(std::function<void()> fault) { storeCheckFault() = std::move(fault); }
+
 bool Database::UsePictureStore() const {
   Connection& c = conn();
   CloseOpenBlob();
@@ -529,6 +538,7 @@ bool Database::UsePictureStore() const {
     Stmt begin(c.db, QStringLiteral("BEGIN"));
     begin.Step();
     PrepareStore(c.db);
+    if (storeCheckFault()) storeCheckFault()();
     Commit(c.db);
     return true;
   } catch (...) {

@@ -3,6 +3,7 @@
 // exactly as it was.
 #include "platform/dao/command.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/keeper.h"
 #include "support/error_of.h"
 
 #include <QFile>
@@ -196,6 +197,45 @@ TEST_F(FailedCommits, AreRolledBackSoLaterEditsAreKept) {
   EXPECT_EQ(check("序号").Value().toLong(), 1);
   EXPECT_EQ(check("备注").Value().toString(), QStringLiteral("new"));
   EXPECT_EQ(check("图片").GetChunk(0, 50000), QByteArray(30000, 'a'));
+}
+
+// Housekeeping that fails in a way the file alone cannot make it fail (no
+// memory): the start's store check and the keeper roll back and leave the
+// connection free, and nothing ends the program.
+TEST_F(FailedCommits, HousekeepingThatRunsOutOfMemoryLeavesNoTransactionOpen) {
+  const QString file = dir.filePath("store.mdb");
+  {
+    dao::Database db = dao::CreateDatabase(file);
+    db.Execute("CREATE TABLE tc01 ([序号] LONG,[图片] LONGBINARY,[备注] TEXT(50))");
+    db.Execute("INSERT INTO tc01 (序号, 图片, 备注) VALUES (1, ?, 'old')", {rt::Variant(QByteArray(3000, 'a'))});
+    db.Execute("DELETE FROM MSysQvThumbnails WHERE pic = 0");  // the store check will have to write
+  }
+  dao::Database db = dao::OpenDatabase(file);
+  dao::Database::SetStoreCheckFault([] { throw std::bad_alloc(); });
+  bool used = true;
+  EXPECT_NO_THROW(used = db.UsePictureStore());
+  dao::Database::SetStoreCheckFault({});
+  EXPECT_FALSE(used);
+  {
+    OtherProgram writer(file);
+    EXPECT_TRUE(writer.exec("PRAGMA busy_timeout = 0; UPDATE tc01 SET 备注 = 备注"));
+  }
+  db.Execute("UPDATE tc01 SET 备注 = 'new'");
+  db.Close();
+  dao::Database again = dao::OpenDatabase(file);
+  EXPECT_EQ(again.OpenRecordset("tc01")("备注").Value().toString(), QStringLiteral("new"));
+  again.Close();
+
+  // the keeper, in this thread and in its own
+  const dao::OwnStatements failing = [](const QString&) -> QString { throw std::bad_alloc(); };
+  EXPECT_NO_THROW(dao::StoreKeeper::RunOnce(file, failing, dao::StoreKeeper::NewSession()));
+  {
+    dao::StoreKeeper keeper(file, failing, {});
+    for (int i = 0; i < 6000 && !keeper.Finished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(keeper.Finished());
+  }
+  OtherProgram writer(file);
+  EXPECT_TRUE(writer.exec("PRAGMA busy_timeout = 0; UPDATE tc01 SET 备注 = 'later'"));
 }
 
 }  // namespace
