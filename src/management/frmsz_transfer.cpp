@@ -454,7 +454,17 @@ void frmSz::fzyd(const QString& mode) {
           ui::ResumeNext([&] { txtWm.SetFocus(); });
           return;
         }
-        if (move) rs.Delete();
+        if (move && !ui::ResumeNext([&] { rs.Delete(); })) {
+          // The row cannot be taken from the album (another program holds
+          // the file): the file just written goes again, and the same name
+          // is offered once more.
+          const QString why = ui::Err().Description;
+          ui::ResumeNext([&] { osx::Kill(path); });
+          ui::MsgBox(QStringLiteral("序号＝") + lstSu.List(wmxh) + QStringLiteral(" 的图片没有移动：") + why + kLf2 +
+                         QStringLiteral("这次移动没有完成，图册和文件夹都保持原样。"),
+                     ui::vbExclamation, kTitle);
+          return;
+        }
       }
       ++wmxh;
       if (wmxh < lstSu.ListCount())

@@ -5,9 +5,9 @@
 
 #include "data/tables.h"
 #include "platform/dao/command.h"
+#include "support/flat_pictures.h"
 #include "support/raw_sqlite.h"
 
-#include <QBuffer>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <sqlite3.h>
@@ -17,16 +17,6 @@
 #include <thread>
 
 namespace {
-
-QByteArray pictureBytes(int w, int h, QColor colour) {
-  QImage img(w, h, QImage::Format_RGB32);
-  img.fill(colour);
-  QByteArray out;
-  QBuffer buf(&out);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "JPG");
-  return out;
-}
 
 // Waits, with a generous deadline, until the condition holds.
 template <class F>
@@ -80,8 +70,8 @@ class BackupTest : public ManagementTest {
 // row of its own too. The backup holds both, pictures byte for byte, and is
 // a sound database.
 TEST_F(BackupTest, AWriteAheadLogDatabaseIsBackedUpWithEverythingCommitted) {
-  const QByteArray theirs = pictureBytes(40, 30, QColor(200, 20, 20));
-  const QByteArray ours = pictureBytes(30, 40, QColor(20, 200, 20));
+  const QByteArray theirs = qvtest::flatJpeg(40, 30);
+  const QByteArray ours = qvtest::flatJpeg(30, 40);
   qvtest::RawSqlite other(folder.databasePath());
   EXPECT_EQ(other.text(QStringLiteral("PRAGMA journal_mode = WAL")), QStringLiteral("wal"));
   other.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));

@@ -10,13 +10,6 @@
 
 namespace {
 
-template <class List>
-int entry(const List& l, const QString& text) {
-  for (int i = 0; i < l.ListCount(); ++i)
-    if (l.List(i) == text) return i;
-  return -1;
-}
-
 // The program waits for a locked file 300 ms while it lives.
 struct ShortWait {
   int saved = dao::LockWait();
@@ -175,4 +168,40 @@ TEST_F(TransferWholeTest, ATargetThatCannotTakeEveryRowTakesNone) {
     ui::Unload(f);
     ui::flushUnloadedForms();
   }
+}
+
+// A move to a folder writes the file, then takes the row from the album:
+// while another program holds the album's file the row stays and the file
+// goes again; once the reader is gone the same name moves it.
+TEST_F(TransferWholeTest, AMoveToAFolderWhileTheAlbumsFileIsHeldLeavesNoFile) {
+  makeAlbum();
+  frmSz& f = openOnPage3();
+  f.msgBm.clickCell(2, 0);
+  chooseFolder(f);
+  f.cmdYd.raiseClick();
+  ASSERT_TRUE(f.fraWm.Visible());
+  f.txtWm.setText(QStringLiteral("second"));
+  const QString file = target + QStringLiteral("/second.jpg");
+  {
+    qvtest::RawSqlite other(folder.databasePath());
+    other.exec(QStringLiteral("BEGIN"));
+    ASSERT_EQ(other.number(QStringLiteral("SELECT count(*) FROM tc02")), 3);
+    ShortWait wait;
+    dlg->clearMessages();
+    f.cmdWm[0].raiseClick();
+    ASSERT_EQ(dlg->prompts().size(), 1) << dlg->prompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dlg->prompts()[0].toStdString(),
+              QStringLiteral("序号＝2 的图片没有移动：无法更新；当前被别的用户锁定。\n\n这次移动没有完成，图册和文件夹都保持原样。")
+                  .toStdString());
+    other.exec(QStringLiteral("COMMIT"));
+  }
+  EXPECT_FALSE(osx::FileExists(file));
+  EXPECT_EQ(albumNumbers(), (QList<int>{1, 2, 3}));
+  EXPECT_TRUE(f.fraWm.Visible());
+  ASSERT_TRUE(f.cmdWm[0].Enabled());
+
+  f.cmdWm[0].raiseClick();
+  EXPECT_EQ(osx::readAll(file), pictures[1]);
+  EXPECT_EQ(albumNumbers(), (QList<int>{1, 3}));
+  EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("图册《第2册》中的 1 张图片已复制完成！"));
 }
