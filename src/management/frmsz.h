@@ -388,6 +388,10 @@ class frmSz : public ui::Form {
   // stored, which it has said, and the editor shows the record as stored.
   enum class Saving { Done, Asked, Failed };
   Saving bjbc();
+  // The editor's boxes as last read from the record shown (number, codes,
+  // pixels, size, date, remark), and putting them back into the boxes.
+  QStringList storedRecord;
+  void showStoredRecord(const QStringList& values);
   void lstBh_MouseMove(int Button, int Shift, float X, float Y);
   QString pxzd;  // sort field of page 2: "序号", "日期" or "编号"
 

@@ -115,11 +115,22 @@ void frmSz::datBj_Reposition() {
     ui::ResumeNext([&] { lblDx.setCaption(text(rs(qvdata::album::kSize).Value())); });
     ui::ResumeNext([&] { txtRq.setText(text(rs(qvdata::album::kDate).Value())); });
     ui::ResumeNext([&] { txtB2.setText(textOrBlank(rs(qvdata::album::kRemark).Value())); });
+    storedRecord = {txtXh.Text(), txtBh.Text(), lblGg.Caption(), lblDx.Caption(), txtRq.Text(), txtB2.Text()};
     fraCk.setCaption(xzbm + QStringLiteral(" 图片： 序号 ") + txtXh.Text() + QStringLiteral(" 编号 ") + txtBh.Text());
   }
   mekTp::zrtp(rs, qvdata::album::kPicture, imgWj);
   tply = QStringLiteral("s");
   ui::ResumeNext([&] { chkCk_Click(); });
+}
+
+void frmSz::showStoredRecord(const QStringList& values) {
+  if (values.size() != 6) return;
+  txtXh.setText(values[0]);
+  txtBh.setText(values[1]);
+  lblGg.setCaption(values[2]);
+  lblDx.setCaption(values[3]);
+  txtRq.setText(values[4]);
+  txtB2.setText(values[5]);
 }
 
 void frmSz::optP1_Click(int Index) {
@@ -209,9 +220,12 @@ frmSz::Saving frmSz::bjbc() {
   bool hasRow = false;
   ui::ResumeNext([&] { hasRow = !rs.EOF() && !rs.BOF(); });
   if (hasRow) {
-    ui::ResumeNext([&] {
+    // An edit that cannot begin (another program holds the file so that not
+    // even the row can be read) is a record that cannot be stored.
+    bool stored = ui::ResumeNext([&] {
       if (rs.EditMode() == dao::dbEditNone) rs.Edit();
     });
+    QString why = stored ? QString() : ui::Err().Description;
     // A value its field cannot take (no number, no date, a text too long)
     // leaves that field as it was.
     auto put = [&](const QString& field, const QString& value) {
@@ -221,18 +235,26 @@ frmSz::Saving frmSz::bjbc() {
         f = rt::Variant(value);
       });
     };
-    put(qvdata::album::kNumber, txtXh.Text());
-    put(qvdata::album::kCodes, txtBh.Text());
-    put(qvdata::album::kPixels, lblGg.Caption());
-    put(qvdata::album::kSize, lblDx.Caption());
-    put(qvdata::album::kDate, txtRq.Text());
-    put(qvdata::album::kRemark, txtB2.Text());
-    if (!ui::ResumeNext([&] { rs.Update(); })) {
+    if (stored) {
+      put(qvdata::album::kNumber, txtXh.Text());
+      put(qvdata::album::kCodes, txtBh.Text());
+      put(qvdata::album::kPixels, lblGg.Caption());
+      put(qvdata::album::kSize, lblDx.Caption());
+      put(qvdata::album::kDate, txtRq.Text());
+      put(qvdata::album::kRemark, txtB2.Text());
+      stored = ui::ResumeNext([&] { rs.Update(); });
+      if (!stored) why = ui::Err().Description;
+    }
+    if (!stored) {
       // Nothing was stored (another program holds the file, the disk is
-      // full): the user hears so, and the boxes show the record as stored.
-      const QString why = ui::Err().Description;
-      ui::ResumeNext([&] { rs.CancelUpdate(); });
+      // full): the user hears so, and the boxes show the record as stored:
+      // as read again now, or, when the file cannot even be read, as it was
+      // read when it was shown.
+      ui::ResumeNext([&] {
+        if (rs.EditMode() != dao::dbEditNone) rs.CancelUpdate();
+      });
       for (ui::TextBox* b : {&txtXh, &txtRq, &txtBh, &txtB2}) b->setLocked(true);
+      showStoredRecord(storedRecord);
       datBj_Reposition();
       ui::MsgBox(QStringLiteral("修改没有保存，记录仍是原来的内容：") + why, ui::vbExclamation | ui::vbOKOnly, kTitle);
       return Saving::Failed;

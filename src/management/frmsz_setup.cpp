@@ -422,20 +422,21 @@ void frmSz::cmdBk_Click() {
     return;
   const QString bf = osx::programFile(qvdata::kBackupBatch);
   if (!osx::FileExists(bf)) return;
-  // The copy runs here and now; a failed copy is told, not passed over. While
-  // the file is copied this connection holds its write lock, so no other
-  // writer (the page grid storing thumbnails, another program) can change it
-  // half-way through the copy.
-  try {
-    mekTp::sjk.BeginTrans();
-  } catch (const rt::RuntimeError& e) {
-    ui::MsgBox(QStringLiteral("数据库备份失败：") + e.message(), ui::vbExclamation, kTitle);
-    return;
-  }
+  // The copy runs here and now; a failed copy is told, not passed over. A
+  // database file is copied as one committed state of it, read in one read
+  // transaction: what another program committed into its write-ahead log is
+  // in the copy, and a writer that goes on meanwhile is never half in it. The
+  // copy takes the target's name only when whole, so a failed backup leaves
+  // the earlier one as it was. Other files of the batch are copied as files.
   bool failed = false;
   QString why;
   try {
-    osx::runBatchFile(bf);
+    osx::runBatchFile(bf, [](const QString& from, const QString& to) {
+      if (dao::IsDatabaseFile(from))
+        dao::OpenDatabase(from).CopyTo(to);
+      else
+        osx::FileCopy(from, to);
+    });
   } catch (const rt::RuntimeError& e) {
     failed = true;
     why = e.message();
@@ -443,7 +444,5 @@ void frmSz::cmdBk_Click() {
     failed = true;
     why = QString::fromUtf8(e.what());
   }
-  ui::ResumeNext([&] { mekTp::sjk.Rollback(); });
-  // The lock is given back before the message waits for the user.
   if (failed) ui::MsgBox(QStringLiteral("数据库备份失败：") + why, ui::vbExclamation, kTitle);
 }

@@ -454,7 +454,17 @@ void frmSz::fzyd(const QString& mode) {
           ui::ResumeNext([&] { txtWm.SetFocus(); });
           return;
         }
-        if (move) rs.Delete();
+        if (move && !ui::ResumeNext([&] { rs.Delete(); })) {
+          // The row cannot be taken from the album (another program holds
+          // the file): the file just written goes again, and the same name
+          // is offered once more.
+          const QString why = ui::Err().Description;
+          ui::ResumeNext([&] { osx::Kill(path); });
+          ui::MsgBox(QStringLiteral("序号＝") + lstSu.List(wmxh) + QStringLiteral(" 的图片没有移动：") + why + kLf2 +
+                         QStringLiteral("这次移动没有完成，图册和文件夹都保持原样。"),
+                     ui::vbExclamation, kTitle);
+          return;
+        }
       }
       ++wmxh;
       if (wmxh < lstSu.ListCount())
@@ -501,15 +511,45 @@ void frmSz::fzyd(const QString& mode) {
     datLr.setRecordSource(ybm);
     datLr.Refresh();
     dao::Recordset source = datLr.Recordset();
-    int next = 1;
-    if (target.RecordCount() > 0) {
-      target.MoveLast();
-      next = int(target(qvdata::album::kNumber).Value().toDouble()) + 1;
+    const dao::Database album = datLr.Database();
+    // A table of the album's own file is written through the album's
+    // connection: the rows added and the rows deleted are one transaction.
+    const bool oneFile = QFileInfo(yklj).canonicalFilePath() == QFileInfo(mklj).canonicalFilePath();
+    dao::Database into = wbk;
+    if (oneFile) {
+      into = album;
+      target = album.OpenRecordset(QStringLiteral("SELECT * FROM ") + dao::Bracket(mbbm));
     }
-    for (int i = 0; i < lstSu.ListCount(); ++i) {
-      source.FindFirst(QStringLiteral("序号 = ?"), {rt::Variant(rt::Val(lstSu.List(i)))});
-      if (source.NoMatch()) continue;
-      try {
+    const bool twoFiles = move && !oneFile;
+    // The command's transactions: whatever ends it before both commits, the
+    // target and the album are left as they were.
+    struct Transactions {
+      QList<dao::Database> open;
+      ~Transactions() {
+        for (dao::Database& d : open) ui::ResumeNext([&] { d.Rollback(); });
+      }
+    } transactions;
+    QString entry;  // the album row being copied; empty outside the rows
+    QList<QByteArray> added;
+    int next = 1;
+    try {
+      // A move takes the album's write lock before anything is written to
+      // the target, and the album's deletions are only committed after the
+      // target's rows.
+      if (twoFiles) {
+        transactions.open << album;
+        album.BeginTrans();
+      }
+      transactions.open << into;
+      into.BeginTrans();
+      if (target.RecordCount() > 0) {
+        target.MoveLast();
+        next = int(target(qvdata::album::kNumber).Value().toDouble()) + 1;
+      }
+      for (int i = 0; i < lstSu.ListCount(); ++i) {
+        entry = lstSu.List(i);
+        source.FindFirst(QStringLiteral("序号 = ?"), {rt::Variant(rt::Val(entry))});
+        if (source.NoMatch()) continue;
         target.AddNew();
         target(qvdata::album::kNumber) = rt::Variant(int32_t(next));
         for (int j = 1; j <= fields; ++j) {
@@ -524,28 +564,65 @@ void frmSz::fzyd(const QString& mode) {
           }
         }
         target.Update();
+        added << target.LastModified();
         // The album row goes only when the target row holds the whole picture.
         if (!pictureTo.isEmpty()) {
           target.SetBookmark(target.LastModified());
-          if (target(pictureTo).FieldSize() != source(qvdata::album::kPicture).FieldSize()) {
-            ui::ResumeNext([&] { target.Delete(); });
+          if (target(pictureTo).FieldSize() != source(qvdata::album::kPicture).FieldSize())
             throw rt::RuntimeError(3043, QStringLiteral("图片没有完整存入目标表。"));
-          }
         }
+        ++next;
+        ++count;
+        if (move) source.Delete();
+      }
+      entry.clear();
+      // The album's commit is made certain (no reader can refuse it any
+      // more) before the target's is made.
+      if (twoFiles) album.HoldForCommit();
+      into.CommitTrans();
+    } catch (const rt::RuntimeError& e) {
+      // Nothing is written to either file; the whole selection stays chosen.
+      ui::ResumeNext([&] { target.CancelUpdate(); });
+      for (dao::Database& d : transactions.open) ui::ResumeNext([&] { d.Rollback(); });
+      const QString what = entry.isEmpty() ? QStringLiteral("选中的图片") : QStringLiteral("序号＝") + entry + QStringLiteral(" 的图片");
+      ui::MsgBox(what + QStringLiteral("没有") + mode + QStringLiteral("：") + e.message() + kLf2 + QStringLiteral("这次") +
+                     mode + QStringLiteral("没有完成，图册和目标表都保持原样。"),
+                 ui::vbExclamation, kTitle);
+      cmdQq.setEnabled(true);
+      return;
+    }
+    if (twoFiles) {
+      try {
+        album.CommitTrans();
       } catch (const rt::RuntimeError& e) {
-        // The row is not added, so nothing is deleted either; the rest stays chosen.
-        ui::ResumeNext([&] { target.CancelUpdate(); });
-        ui::MsgBox(QStringLiteral("序号＝") + lstSu.List(i) + QStringLiteral(" 的图片没有") + mode + QStringLiteral("：") +
-                       e.message(),
+        // The album's deletions could not be stored (the disk, not a lock):
+        // the rows just added to the target go again.
+        const bool undone = ui::ResumeNext([&] {
+          into.BeginTrans();
+          for (const QByteArray& row : added) {
+            target.SetBookmark(row);
+            target.Delete();
+          }
+          into.CommitTrans();
+        });
+        if (!undone) ui::ResumeNext([&] { into.Rollback(); });
+        if (undone) {
+          ui::MsgBox(QStringLiteral("选中的图片没有移动：") + e.message() + kLf2 +
+                         QStringLiteral("这次移动没有完成，图册和目标表都保持原样。"),
+                     ui::vbExclamation, kTitle);
+          cmdQq.setEnabled(true);
+          return;
+        }
+        // Both hold the pictures now; they are no longer chosen, so that a
+        // second move does not add them to the target again.
+        lstSu.Clear();
+        ui::MsgBox(QStringLiteral("选中的 ") + QString::number(count) +
+                       QStringLiteral(" 张图片已复制到目标表，但没有从图册中删除：") + e.message(),
                    ui::vbExclamation, kTitle);
-        for (int k = i - 1; k >= 0; --k) lstSu.RemoveItem(k);
-        lbl5.setCaption(QStringLiteral("已选中") + QString::number(lstSu.ListCount()) + QStringLiteral("条"));
+        ui::ResumeNext([&] { bindAlbum(QStringLiteral("SELECT * FROM ") + xzbm + QStringLiteral(" ORDER BY [序号]")); });
         cmdQq.setEnabled(true);
         return;
       }
-      ++next;
-      ++count;
-      if (move) source.Delete();
     }
     lstSu.Clear();
   }

@@ -21,12 +21,13 @@ struct Row {
 
 // Another program reads the database in a transaction of its own, longer
 // than the program waits for it (300 ms here): no commit of the program can
-// go through meanwhile.
+// go through meanwhile. Begun with "BEGIN EXCLUSIVE" it holds the file as a
+// writer does: then the program cannot even read it.
 class Reader {
  public:
-  explicit Reader(const QString& path) : raw_(path), wait_(dao::LockWait()) {
+  explicit Reader(const QString& path, const char* begin = "BEGIN") : raw_(path), wait_(dao::LockWait()) {
     dao::SetLockWait(300);
-    raw_.exec(QStringLiteral("BEGIN"));
+    raw_.exec(QString::fromUtf8(begin));
     EXPECT_GT(raw_.number(QStringLiteral("SELECT count(*) FROM tc02")), 0);
   }
   ~Reader() {
@@ -373,6 +374,46 @@ TEST_F(EditPageTest, ARemarkThatCannotBeSavedIsSaidAndNotShown) {
   ui::flushUnloadedForms();
   mekTp::sjk = dao::Database();
   EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02 WHERE 序号 = 1 AND 备注 = '保存了'")), 1);
+}
+
+// Another program holds the file exclusively: not even the record can be
+// read. The edit is refused naming the lock, the boxes show the record as it
+// was read, and the next edit after the lock is gone is saved.
+TEST_F(EditPageTest, AnEditUnderAnExclusiveLockIsSaidAndTheStoredRecordShown) {
+  makeAlbum({{1, "a", "2024-01-03"}, {2, "b", "2024-01-01"}});
+  frmSz& f = openOnPage2();
+  f.msgBm.clickCell(1, 0);
+  const QStringList shown = {f.txtXh.Text(), f.txtBh.Text(), f.txtRq.Text(), f.txtB2.Text()};
+  ASSERT_EQ(shown[3], QStringLiteral("r1"));
+  f.cmdQd.raiseClick();  // 编 辑
+  f.txtXh.setText(QStringLiteral("9"));
+  f.txtBh.setText(QStringLiteral("xyz"));
+  f.txtRq.setText(QStringLiteral("2020-05-05"));
+  f.txtB2.setText(QStringLiteral("没保存的"));
+  QCoreApplication::processEvents();  // the picture shown gives back its read
+  {
+    Reader writer(folder.databasePath(), "BEGIN EXCLUSIVE");
+    dlg->clearMessages();
+    f.cmdQd.raiseClick();  // 确 定
+    ASSERT_EQ(dlg->prompts().size(), 1) << dlg->prompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dlg->prompts()[0].toStdString(),
+              QStringLiteral("修改没有保存，记录仍是原来的内容：无法更新；当前被别的用户锁定。").toStdString());
+    EXPECT_EQ((QStringList{f.txtXh.Text(), f.txtBh.Text(), f.txtRq.Text(), f.txtB2.Text()}), shown);
+    EXPECT_TRUE(f.txtB2.Locked());
+    EXPECT_EQ(f.cmdQd.Caption(), QStringLiteral("编 辑"));
+  }
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02 WHERE 序号 = 1 AND 编号 = 'a' AND 备注 = 'r1'")), 1);
+
+  dlg->clearMessages();
+  f.cmdQd.raiseClick();
+  f.txtB2.setText(QStringLiteral("保存了"));
+  f.cmdQd.raiseClick();
+  EXPECT_TRUE(dlg->prompts().isEmpty()) << dlg->prompts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(f.txtB2.Text(), QStringLiteral("保存了"));
+  ui::Unload(f);
+  ui::flushUnloadedForms();
+  mekTp::sjk = dao::Database();
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02 WHERE 序号 = 1 AND 编号 = 'a' AND 备注 = '保存了'")), 1);
 }
 
 TEST_F(EditPageTest, APictureThatCannotBeReplacedIsSaidAndNotShown) {

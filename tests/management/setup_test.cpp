@@ -292,33 +292,6 @@ TEST_F(ManagementTest, FailedBackupIsReported) {
   EXPECT_EQ(setting(QStringLiteral("备份路径")).toString(), QStringLiteral("x"));
 }
 
-// The copy is made only while no other program can write the file.
-TEST_F(ManagementTest, ABackupWaitsForAWriterAndCopiesNothingWhileItWrites) {
-  const QString target = folder.filePath(QStringLiteral("bak.mdb"));
-  osx::writeLines(folder.filePath(QStringLiteral("bf.bat")),
-                  {QStringLiteral("copy ") + folder.databasePath() + QStringLiteral(" ") + target});
-  db().Execute(QStringLiteral("UPDATE tcsz SET 备份路径 = ?"), {rt::Variant(target)});
-  frmSz& f = open();
-  ASSERT_TRUE(f.cmdBk.Enabled());
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(QFile::encodeName(folder.databasePath()).constData(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  const int wait = dao::LockWait();
-  dao::SetLockWait(200);
-  dlg->answerMsgBox(ui::vbOK);
-  f.cmdBk.raiseClick();
-  EXPECT_TRUE(dlg->lastMessage().prompt.startsWith(QStringLiteral("数据库备份失败："))) << dlg->lastMessage().prompt.toStdString();
-  EXPECT_FALSE(osx::FileExists(target));
-  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
-  dlg->answerMsgBox(ui::vbOK);
-  f.cmdBk.raiseClick();
-  dao::SetLockWait(wait);
-  EXPECT_EQ(osx::FileLen(target), osx::FileLen(folder.databasePath()));
-  // the program's own writes go on after the copy
-  db().Execute(QStringLiteral("UPDATE tcsz SET 备份路径 = ?"), {rt::Variant(target + QStringLiteral("2"))});
-}
-
 TEST_F(ManagementTest, BackupEditCancelShowsTheStoredPath) {
   frmSz& f = open();
   f.cmdBb.raiseClick();

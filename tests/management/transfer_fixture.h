@@ -52,6 +52,14 @@ class TransferPageTest : public ManagementTest {
     EXPECT_TRUE(f.cmdWj.Enabled());
   }
 
+  // The index of an entry in a list, -1 when it is not there.
+  template <class List>
+  static int entry(const List& l, const QString& text) {
+    for (int i = 0; i < l.ListCount(); ++i)
+      if (l.List(i) == text) return i;
+    return -1;
+  }
+
   QList<QByteArray> pictures;
   QString target;
 };

@@ -5,18 +5,6 @@
 
 #include <QFile>
 
-namespace {
-
-// The index of an entry in a list, -1 when it is not there.
-template <class List>
-int entry(const List& l, const QString& text) {
-  for (int i = 0; i < l.ListCount(); ++i)
-    if (l.List(i) == text) return i;
-  return -1;
-}
-
-}  // namespace
-
 class TransferGuardTest : public TransferPageTest {
  protected:
   // A database "t.mdb" in its own folder, made by the given statement.

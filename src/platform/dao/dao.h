@@ -199,6 +199,21 @@ class Database {
   // in it is of one moment, and other programs' writes wait only for its
   // end, not for a write lock (reading another database record by record).
   void BeginRead() const;
+  // Takes the file's exclusive lock for the write transaction under way (its
+  // changes so far are written out under it), waiting for readers as a
+  // commit does (3260 when the wait runs out); its CommitTrans can then no
+  // longer be refused for another program's lock. A command that commits in
+  // two files holds the one it commits last so before committing the other.
+  // Outside a transaction it does nothing.
+  void HoldForCommit() const;
+
+  // Copies the database as committed into the file `target` (replacing it),
+  // page by page in one read transaction: one consistent state, with what a
+  // write-ahead log still holds, while other programs go on writing. The
+  // copy is made under a name of its own beside the target and renamed into
+  // place when whole, so a copy that fails leaves the target as it was.
+  // Not within a transaction of this handle.
+  void CopyTo(const QString& target) const;
 
   // Drops this handle's reference (the connection closes when no database or
   // recordset refers to it any more).
@@ -219,6 +234,9 @@ Database OpenDatabase(const QString& path);
 // Creates a new, empty database file (error 3204 when the file exists) and
 // opens it.
 Database CreateDatabase(const QString& path);
+
+// Whether the file is an SQLite database (by its first bytes).
+bool IsDatabaseFile(const QString& path);
 
 // A name as a bracketed identifier for statement text: "a]b" -> "[a]]b]".
 QString Bracket(const QString& name);

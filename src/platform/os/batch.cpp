@@ -142,13 +142,16 @@ QString decodeBatchText(const QByteArray& bytes) {
   return QString::fromLocal8Bit(bytes);
 }
 
-void runBatchFile(const QString& path) {
+void runBatchFile(const QString& path, const BatchCopier& copy) {
   const QString text = decodeBatchText(readAll(path));
   const QList<BatchCopy> copies = parseBatch(text);  // refuses before anything runs
   for (const BatchCopy& c : copies) {
     QString target = c.target;
     if (FolderExists(target)) target = QDir(target).filePath(QFileInfo(c.source).fileName());
-    FileCopy(c.source, target);
+    if (copy)
+      copy(c.source, target);
+    else
+      FileCopy(c.source, target);
   }
 }
 

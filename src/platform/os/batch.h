@@ -27,6 +27,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace osx {
 
 struct BatchCopy {
@@ -44,7 +46,10 @@ QString decodeBatchText(const QByteArray& bytes);
 
 // Reads, checks and runs a batch file. Errors: 53 when the file is missing, 5
 // for a refused line (nothing copied), the file errors of FileCopy when a copy
-// fails (the copies before it stay done).
-void runBatchFile(const QString& path);
+// fails (the copies before it stay done). `copy`, when given, makes each copy
+// in place of FileCopy (a target naming a folder already completed with the
+// source's file name); its errors end the run as FileCopy's do.
+using BatchCopier = std::function<void(const QString& source, const QString& target)>;
+void runBatchFile(const QString& path, const BatchCopier& copy = {});
 
 }  // namespace osx
