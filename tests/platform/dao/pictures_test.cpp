@@ -746,7 +746,7 @@ TEST(Reclaim, FinishesWhileAnotherProgramKeepsCommitting) {
   }
   Raw raw(path);
   raw.exec("CREATE TABLE 流水 (id INTEGER, a TEXT, b REAL)");
-  raw.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+  raw.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600000) "
            "INSERT INTO 流水 SELECT i, 'x' || (i % 100), i * 0.5 FROM n");
   const int64_t held = raw.number("SELECT 图片 FROM tc01 WHERE 序号 = 2");
   const int64_t dropped = raw.number("SELECT 图片 FROM tc01 WHERE 序号 = 3");
@@ -757,6 +757,7 @@ TEST(Reclaim, FinishesWhileAnotherProgramKeepsCommitting) {
   // the next start, as the keeper runs it: passes a second apart until one finishes
   std::atomic<bool> done{false};
   dao::StoreKeeper::Pass pass;
+  const auto started = std::chrono::steady_clock::now();
   std::thread keeper([&] {
     const uint64_t session = dao::StoreKeeper::NewSession();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -773,12 +774,12 @@ TEST(Reclaim, FinishesWhileAnotherProgramKeepsCommitting) {
   int commits = 0, failed = 0;
   bool writtenBack = false, finishedBeforeWriteBack = false;
   for (int k = 1; !done; ++k) {
-    const auto began = std::chrono::steady_clock::now();
-    const QByteArray change = QStringLiteral("UPDATE 流水 SET b = b + 1 WHERE rowid = %1").arg(k % 300000 + 1).toUtf8();
+    const QByteArray change = QStringLiteral("UPDATE 流水 SET b = b + 1 WHERE rowid = %1").arg(k % 600000 + 1).toUtf8();
     if (sqlite3_exec(other, change.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
     ++commits;
-    // once a commit had to wait for the keeper's read, the scan is under way
-    if (!writtenBack && (std::chrono::steady_clock::now() - began > std::chrono::milliseconds(5) || k == 50)) {
+    // The keeper reads the album (three rows) first, then the large table
+    // for a good second: a moment after it began, the album has been read.
+    if (!writtenBack && std::chrono::steady_clock::now() - started > std::chrono::milliseconds(200)) {
       finishedBeforeWriteBack = done;
       const QByteArray back = QStringLiteral("INSERT INTO tc01 (序号, 图片) VALUES (2, %1)").arg(held).toUtf8();
       if (sqlite3_exec(other, back.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
