@@ -346,42 +346,55 @@ void reclaim(sqlite3* db, int64_t session, StoreKeeper::Pass& pass, StoreKeeper:
   }
   checkStop(st);
   // Marks and thumbnails in one short write, with the marks and the store
-  // as they are now: a picture added since the scan began is neither marked
-  // nor deleted.
-  std::vector<int64_t> remove;
-  untilUnlocked(db, st, [&] {
-    Txn txn(db, true);
+  // as they are then: a picture added since the scan began is neither
+  // marked nor deleted. Looked at first without the write lock: most starts
+  // have nothing to write.
+  struct Plan {
+    std::vector<int64_t> gone, mark, unmark, orphans;
+    bool writes() const { return !mark.empty() || !unmark.empty() || !orphans.empty(); }
+  };
+  const auto plan = [&] {
+    Plan p;
     const std::vector<int64_t> ids = storedIds(db);
     std::map<int64_t, int64_t> marks;
     {
       Stmt m(db, QStringLiteral("SELECT id, session FROM \"MSysQvUnnamed\""));
       while (m.Step()) marks[sqlite3_column_int64(m.get(), 0)] = sqlite3_column_int64(m.get(), 1);
     }
-    std::vector<int64_t> gone, mark, unmark, orphans;
     for (int64_t id : ids) {
       if (!stored.count(id) || names.ids.count(id)) continue;
       const auto m = marks.find(id);
       if (m == marks.end())
-        mark.push_back(id);
+        p.mark.push_back(id);
       else if (m->second != session)
-        gone.push_back(id);  // unnamed since an earlier start
+        p.gone.push_back(id);  // unnamed since an earlier start
     }
     const std::unordered_set<int64_t> present(ids.begin(), ids.end());
     for (const auto& [id, s] : marks)
-      if (names.ids.count(id) || !present.count(id)) unmark.push_back(id);  // named again, or gone
+      if (names.ids.count(id) || !present.count(id)) p.unmark.push_back(id);  // named again, or gone
     for (int64_t pic : column64(db, QStringLiteral("SELECT pic FROM \"MSysQvThumbnails\" INDEXED BY \"MSysQvThumbnailsPic\" "
                                                    "WHERE pic <> 0")))
-      if (!present.count(pic)) orphans.push_back(pic);  // thumbnails of store rows gone
-    if (mark.empty() && unmark.empty() && orphans.empty()) {
-      remove = gone;
-      return;
+      if (!present.count(pic)) p.orphans.push_back(pic);  // thumbnails of store rows gone
+    return p;
+  };
+  std::vector<int64_t> remove;
+  untilUnlocked(db, st, [&] {
+    Plan p;
+    {
+      Txn look(db, false);
+      p = plan();
     }
-    for (int64_t id : unmark) bindExec(db, QStringLiteral("DELETE FROM \"MSysQvUnnamed\" WHERE id = ?"), {id});
-    for (int64_t id : mark) bindExec(db, QStringLiteral("INSERT OR REPLACE INTO \"MSysQvUnnamed\" (id, session) VALUES (?, ?)"), {id, session});
-    for (int64_t pic : orphans) bindExec(db, QStringLiteral("DELETE FROM \"MSysQvThumbnails\" WHERE pic = ?"), {pic});
-    txn.Commit();
-    remove = gone;
-    pass.marked += static_cast<int64_t>(mark.size());
+    if (p.writes()) {
+      Txn txn(db, true);
+      p = plan();
+      for (int64_t id : p.unmark) bindExec(db, QStringLiteral("DELETE FROM \"MSysQvUnnamed\" WHERE id = ?"), {id});
+      for (int64_t id : p.mark)
+        bindExec(db, QStringLiteral("INSERT OR REPLACE INTO \"MSysQvUnnamed\" (id, session) VALUES (?, ?)"), {id, session});
+      for (int64_t pic : p.orphans) bindExec(db, QStringLiteral("DELETE FROM \"MSysQvThumbnails\" WHERE pic = ?"), {pic});
+      txn.Commit();
+      pass.marked += static_cast<int64_t>(p.mark.size());
+    }
+    remove = p.gone;
   });
   // The pictures go a few at a time, each only while it is still marked by
   // an earlier start (a trigger clears the mark of an id written since).
