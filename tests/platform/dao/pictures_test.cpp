@@ -730,26 +730,34 @@ TEST(OlderDatabases, TheStoresFirstLayoutIsBroughtUpToDate) {
 // ---- Reclaiming while others write ------------------------------------------------
 
 // The start's reclaim with another program committing small changes all the
-// while, on a file with a large table that is no album: the pass finishes,
-// every one of the other program's commits gets in within its wait, the
-// picture unnamed at both starts goes, and a picture whose reference the
-// other program writes back into the album during the pass (the album may
-// have been read already) stays.
+// while, on a file with large tables that are no album (one of them without
+// rowid): the pass finishes, every one of the other program's commits gets
+// in within its wait, the picture unnamed at both starts goes, pictures
+// named only far into the large tables stay, and a picture whose reference
+// the other program writes back into the album during the pass (the album
+// may have been read already) stays.
 TEST(Reclaim, FinishesWhileAnotherProgramKeepsCommitting) {
   QTemporaryDir dir;
   const QString path = dir.filePath("kwem.mdb");
   {
     dao::Database db = dao::CreateDatabase(path);
     db.Execute(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kAlbum));
-    for (int k = 1; k <= 3; ++k)
+    for (int k = 1; k <= 5; ++k)
       db.Execute(QStringLiteral("INSERT INTO tc01 (序号, 图片) VALUES (?, ?)"), {Variant(k), Variant(picture(20000, 40 + k))});
   }
   Raw raw(path);
   raw.exec("CREATE TABLE 流水 (id INTEGER, a TEXT, b REAL)");
   raw.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600000) "
            "INSERT INTO 流水 SELECT i, 'x' || (i % 100), i * 0.5 FROM n");
+  raw.exec("CREATE TABLE 索引 (k TEXT COLLATE NOCASE, n INTEGER, v, PRIMARY KEY (k, n)) WITHOUT ROWID");
+  raw.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+           "INSERT INTO 索引 SELECT 'K' || (i % 1000), i, i FROM n");
   const int64_t held = raw.number("SELECT 图片 FROM tc01 WHERE 序号 = 2");
   const int64_t dropped = raw.number("SELECT 图片 FROM tc01 WHERE 序号 = 3");
+  // the last rows the scan reads, as a real and as text
+  raw.exec("UPDATE 流水 SET b = (SELECT 图片 FROM tc01 WHERE 序号 = 4) * 1.0 WHERE rowid = 600000");
+  raw.exec("UPDATE 索引 SET v = (SELECT CAST(图片 AS TEXT) FROM tc01 WHERE 序号 = 5) WHERE k = 'k999' AND n = 199999");
+  const QList<QByteArray> farIds = raw.column("SELECT 图片 FROM tc01 WHERE 序号 >= 4");
   raw.exec("DELETE FROM tc01 WHERE 序号 >= 2");
   qvtest::StartProgram(path);
   ASSERT_EQ(raw.number("SELECT count(*) FROM MSysQvUnnamed"), 2);
@@ -795,6 +803,8 @@ TEST(Reclaim, FinishesWhileAnotherProgramKeepsCommitting) {
   EXPECT_FALSE(finishedBeforeWriteBack);
   EXPECT_EQ(raw.number(QStringLiteral("SELECT count(*) FROM MSysQvPictures WHERE id = %1").arg(held)), 1);
   EXPECT_EQ(raw.number(QStringLiteral("SELECT count(*) FROM MSysQvPictures WHERE id = %1").arg(dropped)), 0);
+  for (const QByteArray& id : farIds)
+    EXPECT_EQ(raw.number(QStringLiteral("SELECT count(*) FROM MSysQvPictures WHERE id = %1").arg(QString::fromUtf8(id))), 1);
   dao::Database db = dao::OpenDatabase(path);
   dao::Recordset rs = db.OpenRecordset("SELECT * FROM tc01 WHERE 序号 = 2");
   ASSERT_FALSE(rs.EOF());

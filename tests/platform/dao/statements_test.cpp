@@ -82,6 +82,24 @@ void rebuildAsATool(Raw& r, const char* table) {
   r.exec(QStringLiteral("ALTER TABLE \"%1_new_\" RENAME TO %1").arg(QLatin1String(table)));
 }
 
+// The triggers as an earlier version of the program left them: the move
+// triggers of tc01 and the store row's insert trigger, neither of which
+// clears a picture's unnamed mark.
+void earlierTriggers(Raw& r) {
+  for (const QByteArray& t : r.column("SELECT name FROM sqlite_master WHERE type = 'trigger' AND "
+                                      "(tbl_name = 'tc01' OR name = 'MSysQvPicturesAdded')"))
+    r.exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(QString::fromUtf8(t)));
+  const char* move =
+      "WHEN typeof(new.\"图片\") NOT IN ('integer', 'null') BEGIN INSERT INTO \"MSysQvPictures\" (bytes) VALUES "
+      "(new.\"图片\"); UPDATE \"tc01\" SET \"图片\" = last_insert_rowid() WHERE rowid = new.rowid; END";
+  r.exec(QStringLiteral("CREATE TRIGGER \"MSysQvMove_00000000000000a1\" AFTER INSERT ON \"tc01\" %1").arg(QString::fromUtf8(move)));
+  r.exec(QStringLiteral("CREATE TRIGGER \"MSysQvMove_00000000000000a2\" AFTER UPDATE OF \"图片\" ON \"tc01\" %1")
+             .arg(QString::fromUtf8(move)));
+  r.exec("CREATE TRIGGER \"MSysQvPicturesAdded\" AFTER INSERT ON \"MSysQvPictures\" BEGIN "
+         "UPDATE \"MSysQvThumbnails\" SET ver = ver + 1 WHERE pic = 0; DELETE FROM \"MSysQvThumbnails\" WHERE pic = new.id; "
+         "INSERT INTO \"MSysQvThumbnails\" (pic, ver) VALUES (new.id, (SELECT ver FROM \"MSysQvThumbnails\" WHERE pic = 0)); END");
+}
+
 const std::vector<Case>& cases() {
   static const std::vector<Case> all = {
       {"CopiedIntoTextColumnsDeletedAndCopiedBackAfterTwoStarts",
@@ -108,8 +126,9 @@ const std::vector<Case>& cases() {
        },
        {},
        [](Raw& r, bool) { r.exec("INSERT INTO tc02 (序号, 图片) SELECT 序号, 图片 FROM 导入"); }},
-      {"HeldInATempTableAcrossEachOfTwoStartsInTurn",
-       [](Raw& r, bool) {
+      {"HeldInATempTableAcrossEachOfTwoStartsInTurnInAFileOfTheEarlierTriggers",
+       [](Raw& r, bool plain) {
+         if (!plain) earlierTriggers(r);
          r.exec("CREATE TEMP TABLE held AS SELECT * FROM tc01 WHERE 序号 <= 3");
          r.exec("DELETE FROM tc01 WHERE 序号 <= 3");
        },
@@ -136,6 +155,7 @@ const std::vector<Case>& cases() {
            r.exec("INSERT INTO n SELECT id, bytes FROM MSysQvPictures");
            r.exec("DROP TABLE MSysQvPictures");
            r.exec("ALTER TABLE n RENAME TO MSysQvPictures");
+           earlierTriggers(r);
          }
          r.exec("DELETE FROM tc02 WHERE 序号 = 26");  // the greatest id, unnamed at the first start
        },
