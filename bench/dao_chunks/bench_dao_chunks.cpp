@@ -267,8 +267,9 @@ BENCHMARK(BM_StartHousekeeping)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillis
 // picture of an earlier version's id 1, named by the album. The keeper runs
 // passes a second apart until one finishes (as its thread does), at most
 // 120 s. Counters: the passes' time, the longest wait of the window's edit
-// and of the other program's commit, the peak of the resident memory above
-// where the pass began. The file is built once under /tmp and reused.
+// and of the other program's commit while the pass runs (and, for
+// reference, in the two seconds before it), the peak of the resident memory
+// above where the pass began. The file is built once under /tmp and reused.
 QString largeTableFile(int64_t rows, bool oldId) {
   const QString path = QStringLiteral("/tmp/qv-bench-housekeeping-%1%2.mdb").arg(rows).arg(oldId ? "-id1" : "");
   const QString done = path + QStringLiteral(".done");
@@ -319,13 +320,13 @@ void BM_StartHousekeepingLargeTable(benchmark::State& state) {
   const int64_t rows = state.range(0);
   const bool writer = state.range(1) != 0, oldId = state.range(2) != 0;
   const QString path = largeTableFile(rows, oldId);
-  double passSeconds = 0, windowMax = 0, otherMax = 0, peakMb = 0, passes = 0;
+  double passSeconds = 0, windowMax = 0, otherMax = 0, windowBefore = 0, otherBefore = 0, peakMb = 0, passes = 0;
   int64_t windowFailed = 0, otherFailed = 0, unfinished = 0;
   using Clock = std::chrono::steady_clock;
   const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   for (auto _ : state) {
-    std::atomic<bool> stop{false};
-    std::atomic<double> windowWait{0}, otherWait{0};
+    std::atomic<bool> stop{false}, passing{false};
+    std::atomic<double> windowWait{0}, otherWait{0}, windowIdle{0}, otherIdle{0};
     std::atomic<int64_t> windowFails{0}, otherFails{0};
     std::thread window([&] {
       dao::Database db = dao::OpenDatabase(path);
@@ -336,7 +337,8 @@ void BM_StartHousekeepingLargeTable(benchmark::State& state) {
         } catch (...) {
           ++windowFails;
         }
-        windowWait = std::max(windowWait.load(), ms(Clock::now() - t0));
+        std::atomic<double>& most = passing ? windowWait : windowIdle;
+        most = std::max(most.load(), ms(Clock::now() - t0));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
     });
@@ -349,12 +351,14 @@ void BM_StartHousekeepingLargeTable(benchmark::State& state) {
         const QByteArray sql = QStringLiteral("UPDATE 流水 SET b = b + 1 WHERE rowid = %1").arg(n * 7919 % rows + 1).toUtf8();
         const auto t0 = Clock::now();
         if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) ++otherFails;
-        otherWait = std::max(otherWait.load(), ms(Clock::now() - t0));
+        std::atomic<double>& most = passing ? otherWait : otherIdle;
+        most = std::max(most.load(), ms(Clock::now() - t0));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
       }
       sqlite3_close(db);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    passing = true;
     {
       QFile clear(QStringLiteral("/proc/self/clear_refs"));  // the peak starts from here
       if (clear.open(QIODevice::WriteOnly)) clear.write("5");
@@ -382,6 +386,8 @@ void BM_StartHousekeepingLargeTable(benchmark::State& state) {
     other.join();
     windowMax = std::max(windowMax, windowWait.load());
     otherMax = std::max(otherMax, otherWait.load());
+    windowBefore = std::max(windowBefore, windowIdle.load());
+    otherBefore = std::max(otherBefore, otherIdle.load());
     windowFailed += windowFails;
     otherFailed += otherFails;
   }
@@ -394,6 +400,8 @@ void BM_StartHousekeepingLargeTable(benchmark::State& state) {
   state.counters["window_failed"] = double(windowFailed);
   state.counters["other_commit_max_ms"] = otherMax;
   state.counters["other_failed"] = double(otherFailed);
+  state.counters["window_wait_max_ms_before"] = windowBefore;
+  state.counters["other_commit_max_ms_before"] = otherBefore;
   state.counters["peak_MB"] = peakMb;
 }
 BENCHMARK(BM_StartHousekeepingLargeTable)
