@@ -19,8 +19,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "support/photos.h"
 
@@ -253,6 +258,164 @@ void BM_StartHousekeeping(benchmark::State& state) {
   state.counters["file_MB"] = double(QFileInfo(album->path).size()) / 1e6;
 }
 BENCHMARK(BM_StartHousekeeping)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The start's housekeeping on a file whose large table is no album: a small
+// album (20 pictures of 64 KB) beside a table of `rows` small rows (id
+// INTEGER, a TEXT, b REAL). Meanwhile the window edits a row of the album
+// every 100 ms through the dao layer, and (with `writer`) another program
+// commits a small change every 0.3 s. `oldId`: the store also holds a
+// picture of an earlier version's id 1, named by the album. The keeper runs
+// passes a second apart until one finishes (as its thread does), at most
+// 120 s. Counters: the passes' time, the longest wait of the window's edit
+// and of the other program's commit while the pass runs (and, for
+// reference, in the two seconds before it), the peak of the resident memory
+// above where the pass began. The file is built once under /tmp and reused.
+QString largeTableFile(int64_t rows, bool oldId) {
+  const QString path = QStringLiteral("/tmp/qv-bench-housekeeping-%1%2.mdb").arg(rows).arg(oldId ? "-id1" : "");
+  const QString done = path + QStringLiteral(".done");
+  if (QFileInfo::exists(done) && QFileInfo::exists(path)) return path;
+  QFile::remove(path);
+  {
+    dao::Database db = dao::CreateDatabase(path);
+    db.Execute(kAlbum);
+    dao::Recordset rs = db.OpenRecordset("tc01");
+    for (int i = 0; i < 20; ++i) {
+      rs.AddNew();
+      rs("序号") = rt::Variant(i + 1);
+      rs("备注") = rt::Variant("演示图片");
+      rs("图片").AppendChunk(qvbench::pictureBytes(65536, static_cast<uint32_t>(i)));
+      rs.Update();
+    }
+  }
+  sqlite3* raw = nullptr;
+  sqlite3_open(QFile::encodeName(path).constData(), &raw);
+  const QByteArray fill = QStringLiteral(
+                              "BEGIN; CREATE TABLE 流水 (id INTEGER, a TEXT, b REAL); "
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                              "INSERT INTO 流水 SELECT i, 'r' || (i % 1000), (i % 977) * 0.25 FROM n; COMMIT")
+                              .arg(rows)
+                              .toUtf8();
+  sqlite3_exec(raw, fill.constData(), nullptr, nullptr, nullptr);
+  if (oldId)
+    sqlite3_exec(raw,
+                 "INSERT INTO MSysQvPictures (id, bytes) VALUES (1, x'ffd8ffd9'); "
+                 "INSERT INTO tc01 (序号, 图片) VALUES (100, 1)",
+                 nullptr, nullptr, nullptr);
+  sqlite3_close(raw);
+  QFile marker(done);
+  marker.open(QIODevice::WriteOnly);
+  return path;
+}
+
+// A figure of /proc/self/status, in kB.
+int64_t statusKb(const char* field) {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith(field)) return line.mid(static_cast<int>(strlen(field))).trimmed().split(' ').value(0).toLongLong();
+  return 0;
+}
+
+void BM_StartHousekeepingLargeTable(benchmark::State& state) {
+  const int64_t rows = state.range(0);
+  const bool writer = state.range(1) != 0, oldId = state.range(2) != 0;
+  const QString path = largeTableFile(rows, oldId);
+  double passSeconds = 0, windowMax = 0, otherMax = 0, windowBefore = 0, otherBefore = 0, peakMb = 0, passes = 0;
+  int64_t windowFailed = 0, otherFailed = 0, unfinished = 0;
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  for (auto _ : state) {
+    std::atomic<bool> stop{false}, passing{false};
+    std::atomic<double> windowWait{0}, otherWait{0}, windowIdle{0}, otherIdle{0};
+    std::atomic<int64_t> windowFails{0}, otherFails{0};
+    std::thread window([&] {
+      dao::Database db = dao::OpenDatabase(path);
+      for (int n = 0; !stop; ++n) {
+        const auto t0 = Clock::now();
+        try {
+          db.Execute(QStringLiteral("UPDATE tc01 SET 备注 = ? WHERE 序号 = 1"), {rt::Variant(QString::number(n))});
+        } catch (...) {
+          ++windowFails;
+        }
+        std::atomic<double>& most = passing ? windowWait : windowIdle;
+        most = std::max(most.load(), ms(Clock::now() - t0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    });
+    std::thread other([&] {
+      if (!writer) return;
+      sqlite3* db = nullptr;
+      sqlite3_open(QFile::encodeName(path).constData(), &db);
+      sqlite3_busy_timeout(db, 5000);
+      for (int n = 1; !stop; ++n) {
+        const QByteArray sql = QStringLiteral("UPDATE 流水 SET b = b + 1 WHERE rowid = %1").arg(n * 7919 % rows + 1).toUtf8();
+        const auto t0 = Clock::now();
+        if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) ++otherFails;
+        std::atomic<double>& most = passing ? otherWait : otherIdle;
+        most = std::max(most.load(), ms(Clock::now() - t0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      }
+      sqlite3_close(db);
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    passing = true;
+    {
+      QFile clear(QStringLiteral("/proc/self/clear_refs"));  // the peak starts from here
+      if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+    }
+    const int64_t rss = statusKb("VmRSS:");
+    const auto began = Clock::now();
+    {
+      dao::Database db = dao::OpenDatabase(path);
+      db.UsePictureStore();
+    }
+    const uint64_t session = dao::StoreKeeper::NewSession();
+    bool finished = false;
+    while (!finished && Clock::now() - began < std::chrono::seconds(120)) {
+      ++passes;
+      const auto pass = dao::StoreKeeper::RunOnce(path, qvdata::ownTableStatement, session);
+      finished = pass.finished;
+      if (pass.reclaimed || pass.marked) state.SkipWithError("the pass found unnamed pictures");
+      if (!finished) std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    passSeconds += std::chrono::duration<double>(Clock::now() - began).count();
+    peakMb = std::max(peakMb, double(statusKb("VmHWM:") - rss) / 1024.0);
+    unfinished += !finished;
+    stop = true;
+    window.join();
+    other.join();
+    windowMax = std::max(windowMax, windowWait.load());
+    otherMax = std::max(otherMax, otherWait.load());
+    windowBefore = std::max(windowBefore, windowIdle.load());
+    otherBefore = std::max(otherBefore, otherIdle.load());
+    windowFailed += windowFails;
+    otherFailed += otherFails;
+  }
+  const double n = double(state.iterations());
+  state.SetLabel(QStringLiteral("%1 rows%2%3").arg(rows).arg(writer ? ", another program writing" : "").arg(oldId ? ", id 1 stored" : "").toStdString());
+  state.counters["pass_s"] = passSeconds / n;
+  state.counters["passes"] = passes / n;
+  state.counters["unfinished"] = double(unfinished);
+  state.counters["window_wait_max_ms"] = windowMax;
+  state.counters["window_failed"] = double(windowFailed);
+  state.counters["other_commit_max_ms"] = otherMax;
+  state.counters["other_failed"] = double(otherFailed);
+  state.counters["window_wait_max_ms_before"] = windowBefore;
+  state.counters["other_commit_max_ms_before"] = otherBefore;
+  state.counters["peak_MB"] = peakMb;
+}
+BENCHMARK(BM_StartHousekeepingLargeTable)
+    ->Args({1000000, 0, 0})
+    ->Args({1000000, 1, 0})
+    ->Args({6000000, 0, 0})
+    ->Args({6000000, 1, 0})
+    ->Args({2000000, 1, 0})
+    ->Args({2000000, 0, 1})
+    ->Args({9000000, 0, 0})
+    ->Args({9000000, 1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // The same album's rows opened as the window opens it (all of them, their
 // small fields), from the disk: the reference for the figures above.

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -89,13 +90,42 @@ class Txn {
 
 // ---- Reclaiming ----------------------------------------------------------------
 
-// The numbers that values name, collected by the SQL function qv_name over
-// every column of every table: integers, and reals with an integral value,
-// within the range of the store's ids.
+// What names a stored picture: a value of any column of any table (hidden
+// tables excepted), or a row's rowid, that is the picture's id itself: an
+// integer, a real with that integral value (tools turn 17 into 17.0), or a
+// text that is exactly its decimal digits, alone or followed by ".0" (what
+// a copy into a TEXT column, or a tool writing a number or a real as text,
+// leaves). Blobs never name one, nor text of any other form (JSON, spaces,
+// signs, leading zeros, exponents).
+//
+// The scan reads every table in pieces, each a read of its own of a few
+// tens of milliseconds, and gives the file back between them: the window's
+// edits and other programs' commits wait at most about a piece. What moves
+// while the scan goes on is covered by the two starts a deletion needs and
+// by the triggers, which clear a picture's mark whenever a picture field is
+// written with its id or a store row is added with it (store.cpp).
+
+// The stored ids named by the values handed to qv_name.
 struct Names {
-  int64_t lo = 0, hi = -1;
+  const std::unordered_set<int64_t>* stored = nullptr;  // the store's ids when the scan began
+  int64_t lo = 0, hi = -1;                               // their least and greatest
   std::unordered_set<int64_t> ids;
 };
+
+// The number a text names: decimal digits without a leading zero, alone or
+// followed by ".0".
+bool textNumber(const unsigned char* s, int n, int64_t& v) {
+  if (n >= 2 && s[n - 2] == '.' && s[n - 1] == '0') n -= 2;
+  if (n < 1 || n > 19 || s[0] < '1' || s[0] > '9') return false;
+  v = 0;
+  for (int i = 0; i < n; ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    const int d = s[i] - '0';
+    if (v > (std::numeric_limits<int64_t>::max() - d) / 10) return false;
+    v = v * 10 + d;
+  }
+  return true;
+}
 
 void fnName(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   auto* names = static_cast<Names*>(sqlite3_user_data(ctx));
@@ -109,31 +139,163 @@ void fnName(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         v = static_cast<int64_t>(d);
         break;
       }
+      case SQLITE_TEXT:
+        if (!textNumber(sqlite3_value_text(argv[i]), sqlite3_value_bytes(argv[i]), v)) continue;
+        break;
       default: continue;
     }
-    if (v >= names->lo && v <= names->hi) names->ids.insert(v);
+    if (v >= names->lo && v <= names->hi && names->stored->count(v)) names->ids.insert(v);
   }
   sqlite3_result_null(ctx);
 }
 
-// Every value of one table, read once. typeof() reads a row's header alone,
-// so a picture inside a row (or any long text) is never loaded: only
-// numbers are.
-void collectNames(sqlite3* db, const QString& table) {
-  QStringList args;
-  {
-    Stmt info(db, QStringLiteral("SELECT name FROM pragma_table_xinfo(?) WHERE hidden <> 1"));
-    const QByteArray t = table.toUtf8();
-    sqlite3_bind_text(info.get(), 1, t.constData(), t.size(), SQLITE_TRANSIENT);
-    while (info.Step()) {
-      const QString c = Quote(ColumnText(info.get(), 0));
-      args << QStringLiteral("CASE WHEN typeof(%1) IN ('integer', 'real') THEN %1 END").arg(c);
+// A piece of the scan reads for about this long; between pieces the file is
+// left alone for a moment. A waiting writer's commit keeps new reads out
+// (SQLite's pending lock), so it gets in at the end of the piece.
+constexpr auto kScanPiece = std::chrono::milliseconds(20);
+constexpr auto kScanGap = std::chrono::milliseconds(2);
+// A piece (or a write of the reclaim) that meets a lock beyond the keeper's
+// wait is tried again, for at most this long; then the pass ends, to be
+// tried again later.
+constexpr auto kPieceLockedFor = std::chrono::seconds(30);
+// Deleting pictures holds the write lock for at most about this long at a
+// time, and leaves the file alone in between at least as long as it held it.
+constexpr auto kDeletePiece = std::chrono::milliseconds(25);
+constexpr auto kDeleteGap = std::chrono::milliseconds(100);
+
+// Runs one piece of work, its own transaction, again while it fails for a lock.
+template <typename Work>
+void untilUnlocked(sqlite3* db, StoreKeeper::State* st, Work&& work) {
+  const auto since = std::chrono::steady_clock::now();
+  for (;;) {
+    try {
+      work();
+      return;
+    } catch (const DaoError& e) {
+      if (!lockFailure(e) || std::chrono::steady_clock::now() - since > kPieceLockedFor) throw;
     }
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    pause(st, std::chrono::milliseconds(50));
   }
-  if (args.isEmpty()) return;
-  QStringList calls;
-  for (int i = 0; i < args.size(); i += 100) calls << QStringLiteral("count(qv_name(%1))").arg(args.mid(i, 100).join(QLatin1String(", ")));
-  ExecSql(db, QStringLiteral("SELECT %1 FROM %2").arg(calls.join(QLatin1String(" + ")), Quote(table)));
+}
+
+// How a table's rows are read in pieces: the key each piece goes on after
+// (the rowid, or the primary key of a table without rowid) and the order.
+struct ScanKey {
+  QStringList columns;  // empty: the whole table in one read
+  bool descending = false;
+};
+
+ScanKey scanKey(sqlite3* db, const TableInfo& t, const QStringList& columns) {
+  ScanKey key;
+  if (!t.withoutRowid) {
+    // the rowid under a name no column of the table has taken
+    for (const char* name : {"rowid", "_rowid_", "oid"})
+      if (!columns.contains(QLatin1String(name), Qt::CaseInsensitive)) {
+        key.columns << QLatin1String(name);
+        break;
+      }
+    return key;
+  }
+  // The primary key goes on with a row-value comparison when its columns
+  // run one way in their own collation (SQLite then reads the key's index
+  // from that row on); any other key is read in one piece.
+  QString index;
+  {
+    Stmt s(db, QStringLiteral("SELECT name FROM pragma_index_list(?) WHERE origin = 'pk'"));
+    const QByteArray tn = t.name.toUtf8();
+    sqlite3_bind_text(s.get(), 1, tn.constData(), tn.size(), SQLITE_TRANSIENT);
+    if (s.Step()) index = ColumnText(s.get(), 0);
+  }
+  if (index.isEmpty()) return key;
+  QStringList keys;
+  int down = 0;
+  Stmt s(db, QStringLiteral("SELECT name, \"desc\", coll FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno"));
+  const QByteArray in = index.toUtf8();
+  sqlite3_bind_text(s.get(), 1, in.constData(), in.size(), SQLITE_TRANSIENT);
+  while (s.Step()) {
+    const QString name = ColumnText(s.get(), 0);
+    const char* own = nullptr;
+    if (sqlite3_table_column_metadata(db, "main", t.name.toUtf8().constData(), name.toUtf8().constData(), nullptr, &own,
+                                      nullptr, nullptr, nullptr) != SQLITE_OK ||
+        ColumnText(s.get(), 2).compare(QLatin1String(own ? own : "BINARY"), Qt::CaseInsensitive) != 0)
+      return key;
+    keys << Quote(name);
+    down += sqlite3_column_int(s.get(), 1) != 0;
+  }
+  if (keys.isEmpty() || (down != 0 && down != keys.size())) return key;
+  key.columns = keys;
+  key.descending = down != 0;
+  return key;
+}
+
+// The values of one table, handed to qv_name, a piece at a time. typeof()
+// reads a row's header alone, so no blob (a picture inside a row) is ever
+// loaded; numbers and texts are.
+void collectNames(sqlite3* db, const TableInfo& t, StoreKeeper::State* st) {
+  ScanKey key;
+  QString first, next;  // the statements of the first piece and of the pieces after it
+  untilUnlocked(db, st, [&] {
+    QStringList columns, values;
+    Stmt info(db, QStringLiteral("SELECT name FROM pragma_table_xinfo(?) WHERE hidden <> 1"));
+    const QByteArray tn = t.name.toUtf8();
+    sqlite3_bind_text(info.get(), 1, tn.constData(), tn.size(), SQLITE_TRANSIENT);
+    while (info.Step()) {
+      const QString c = ColumnText(info.get(), 0);
+      columns << c;
+      values << QStringLiteral("CASE WHEN typeof(%1) <> 'blob' THEN %1 END").arg(Quote(c));
+    }
+    key = scanKey(db, t, columns);
+    if (!t.withoutRowid && !key.columns.isEmpty()) values.prepend(key.columns.first());  // a rowid names a picture too
+    if (values.isEmpty()) return;
+    QStringList select = key.columns;
+    for (int i = 0; i < values.size(); i += 100)
+      select << QStringLiteral("qv_name(%1)").arg(values.mid(i, 100).join(QLatin1String(", ")));
+    first = next = QStringLiteral("SELECT %1 FROM %2").arg(select.join(QLatin1String(", ")), Quote(t.name));
+    if (key.columns.isEmpty()) return;
+    QStringList marks, order;
+    for (const QString& k : key.columns) {
+      marks << QStringLiteral("?");
+      order << (key.descending ? k + QStringLiteral(" DESC") : k);
+    }
+    first += QStringLiteral(" ORDER BY %1").arg(order.join(QLatin1String(", ")));
+    next += QStringLiteral(" WHERE (%1) %2 (%3) ORDER BY %4")
+                .arg(key.columns.join(QLatin1String(", ")), key.descending ? QStringLiteral("<") : QStringLiteral(">"),
+                     marks.join(QLatin1String(", ")), order.join(QLatin1String(", ")));
+  });
+  if (first.isEmpty()) return;
+  // the key of the last row of the last piece
+  struct Values {
+    std::vector<sqlite3_value*> v;
+    ~Values() { clear(); }
+    void clear() {
+      for (sqlite3_value* x : v) sqlite3_value_free(x);
+      v.clear();
+    }
+  } after;
+  for (bool done = false; !done;) {
+    checkStop(st);
+    untilUnlocked(db, st, [&] {
+      Stmt s(db, after.v.empty() ? first : next);
+      for (size_t k = 0; k < after.v.size(); ++k) sqlite3_bind_value(s.get(), static_cast<int>(k + 1), after.v[k]);
+      const auto began = std::chrono::steady_clock::now();
+      for (int n = 1;; ++n) {
+        if (!s.Step()) {
+          done = true;
+          return;
+        }
+        if (key.columns.isEmpty() || n % 16 != 0 || std::chrono::steady_clock::now() - began < kScanPiece) continue;
+        after.clear();
+        for (int k = 0; k < key.columns.size(); ++k) {
+          sqlite3_value* v = sqlite3_value_dup(sqlite3_column_value(s.get(), k));
+          if (!v) throw std::bad_alloc();
+          after.v.push_back(v);
+        }
+        return;  // the statement ends, and with it the read
+      }
+    });
+    if (!done) pause(st, kScanGap);
+  }
 }
 
 std::vector<int64_t> column64(sqlite3* db, const QString& sql) {
@@ -150,70 +312,120 @@ void bindExec(sqlite3* db, const QString& sql, std::initializer_list<int64_t> va
   st.Step();
 }
 
-void reclaim(sqlite3* db, int64_t session, StoreKeeper::Pass& pass, const StoreKeeper::State* st) {
-  // Read under a shared lock: nobody commits while the names are collected,
-  // and the window's writes wait only while this pass writes.
-  Txn txn(db, false);
+// The store's ids from their own index, which holds no picture.
+std::vector<int64_t> storedIds(sqlite3* db) {
+  return column64(db, QStringLiteral("SELECT id FROM \"MSysQvPictures\" INDEXED BY \"MSysQvPicturesId\""));
+}
+
+void reclaim(sqlite3* db, int64_t session, StoreKeeper::Pass& pass, StoreKeeper::State* st) {
+  std::unordered_set<int64_t> stored;
   Names names;
-  {
-    Stmt range(db, QStringLiteral("SELECT min(id), max(id) FROM \"MSysQvPictures\""));
-    range.Step();
-    if (sqlite3_column_type(range.get(), 0) == SQLITE_INTEGER) {
-      names.lo = sqlite3_column_int64(range.get(), 0);
-      names.hi = sqlite3_column_int64(range.get(), 1);
+  untilUnlocked(db, st, [&] {
+    const std::vector<int64_t> ids = storedIds(db);
+    stored = std::unordered_set<int64_t>(ids.begin(), ids.end());
+    if (!ids.empty()) {
+      names.lo = *std::min_element(ids.begin(), ids.end());
+      names.hi = *std::max_element(ids.begin(), ids.end());
+    }
+  });
+  names.stored = &stored;
+  if (!stored.empty()) {
+    if (sqlite3_create_function_v2(db, "qv_name", -1, SQLITE_UTF8, &names, fnName, nullptr, nullptr, nullptr) != SQLITE_OK)
+      RaiseSqlite(db, sqlite3_extended_errcode(db));
+    struct Unregister {
+      sqlite3* db;
+      ~Unregister() { sqlite3_create_function_v2(db, "qv_name", -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr); }
+    } unregister{db};
+    std::vector<TableInfo> tables;
+    untilUnlocked(db, st, [&] { tables = StoredTables(db); });
+    for (const TableInfo& t : tables) {
+      if (IsHiddenTable(t.name)) continue;
+      checkStop(st);
+      collectNames(db, t, st);
     }
   }
-  if (sqlite3_create_function_v2(db, "qv_name", -1, SQLITE_UTF8, &names, fnName, nullptr, nullptr, nullptr) != SQLITE_OK)
-    RaiseSqlite(db, sqlite3_extended_errcode(db));
-  struct Unregister {
-    sqlite3* db;
-    ~Unregister() { sqlite3_create_function_v2(db, "qv_name", -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr); }
-  } unregister{db};
-  for (const TableInfo& t : StoredTables(db)) {
-    if (IsHiddenTable(t.name)) continue;
-    checkStop(st);
-    collectNames(db, t.name);
-  }
-  // The store's ids from their own index, which holds no picture.
-  const std::vector<int64_t> ids =
-      column64(db, QStringLiteral("SELECT id FROM \"MSysQvPictures\" INDEXED BY \"MSysQvPicturesId\""));
-  std::map<int64_t, int64_t> marks;
-  {
-    Stmt m(db, QStringLiteral("SELECT id, session FROM \"MSysQvUnnamed\""));
-    while (m.Step()) marks[sqlite3_column_int64(m.get(), 0)] = sqlite3_column_int64(m.get(), 1);
-  }
-  std::vector<int64_t> remove, mark;
-  std::unordered_set<int64_t> unnamed;
-  for (int64_t id : ids) {
-    if (names.ids.count(id)) continue;
-    const auto m = marks.find(id);
-    if (m != marks.end() && m->second != session) {
-      remove.push_back(id);  // unnamed since an earlier start
-    } else {
-      unnamed.insert(id);
-      if (m == marks.end()) mark.push_back(id);
+  checkStop(st);
+  // Marks and thumbnails in one short write, with the marks and the store
+  // as they are then: a picture added since the scan began is neither
+  // marked nor deleted. Looked at first without the write lock: most starts
+  // have nothing to write.
+  struct Plan {
+    std::vector<int64_t> gone, mark, unmark, orphans;
+    bool writes() const { return !mark.empty() || !unmark.empty() || !orphans.empty(); }
+  };
+  const auto plan = [&] {
+    Plan p;
+    const std::vector<int64_t> ids = storedIds(db);
+    std::map<int64_t, int64_t> marks;
+    {
+      Stmt m(db, QStringLiteral("SELECT id, session FROM \"MSysQvUnnamed\""));
+      while (m.Step()) marks[sqlite3_column_int64(m.get(), 0)] = sqlite3_column_int64(m.get(), 1);
     }
-  }
-  std::vector<int64_t> unmark;  // named again, or gone
-  for (const auto& [id, s] : marks)
-    if (!unnamed.count(id)) unmark.push_back(id);
-  std::vector<int64_t> orphans;  // thumbnails of store rows gone
-  {
-    std::unordered_set<int64_t> kept(ids.begin(), ids.end());
-    for (int64_t id : remove) kept.erase(id);
+    for (int64_t id : ids) {
+      if (!stored.count(id) || names.ids.count(id)) continue;
+      const auto m = marks.find(id);
+      if (m == marks.end())
+        p.mark.push_back(id);
+      else if (m->second != session)
+        p.gone.push_back(id);  // unnamed since an earlier start
+    }
+    const std::unordered_set<int64_t> present(ids.begin(), ids.end());
+    for (const auto& [id, s] : marks)
+      if (names.ids.count(id) || !present.count(id)) p.unmark.push_back(id);  // named again, or gone
     for (int64_t pic : column64(db, QStringLiteral("SELECT pic FROM \"MSysQvThumbnails\" INDEXED BY \"MSysQvThumbnailsPic\" "
                                                    "WHERE pic <> 0")))
-      if (!kept.count(pic)) orphans.push_back(pic);
+      if (!present.count(pic)) p.orphans.push_back(pic);  // thumbnails of store rows gone
+    return p;
+  };
+  std::vector<int64_t> remove;
+  untilUnlocked(db, st, [&] {
+    Plan p;
+    {
+      Txn look(db, false);
+      p = plan();
+    }
+    if (p.writes()) {
+      Txn txn(db, true);
+      p = plan();
+      for (int64_t id : p.unmark) bindExec(db, QStringLiteral("DELETE FROM \"MSysQvUnnamed\" WHERE id = ?"), {id});
+      for (int64_t id : p.mark)
+        bindExec(db, QStringLiteral("INSERT OR REPLACE INTO \"MSysQvUnnamed\" (id, session) VALUES (?, ?)"), {id, session});
+      for (int64_t pic : p.orphans) bindExec(db, QStringLiteral("DELETE FROM \"MSysQvThumbnails\" WHERE pic = ?"), {pic});
+      txn.Commit();
+      pass.marked += static_cast<int64_t>(p.mark.size());
+    }
+    remove = p.gone;
+  });
+  // The pictures go a few at a time, each only while it is still marked by
+  // an earlier start (a trigger clears the mark of an id written since).
+  for (size_t next = 0; next < remove.size();) {
+    checkStop(st);
+    auto began = std::chrono::steady_clock::now();
+    size_t k = next;
+    int64_t deleted = 0;
+    untilUnlocked(db, st, [&] {
+      Txn txn(db, true);
+      began = std::chrono::steady_clock::now();
+      k = next;
+      deleted = 0;
+      Stmt still(db, QStringLiteral("SELECT 1 FROM \"MSysQvUnnamed\" WHERE id = ? AND session <> ?"));
+      for (; k < remove.size() && (k == next || std::chrono::steady_clock::now() - began < kDeletePiece); ++k) {
+        sqlite3_reset(still.get());
+        sqlite3_bind_int64(still.get(), 1, remove[k]);
+        sqlite3_bind_int64(still.get(), 2, session);
+        if (!still.Step()) continue;
+        sqlite3_reset(still.get());
+        bindExec(db, QStringLiteral("DELETE FROM \"MSysQvPictures\" WHERE id = ?"), {remove[k]});
+        bindExec(db, QStringLiteral("DELETE FROM \"MSysQvUnnamed\" WHERE id = ?"), {remove[k]});
+        ++deleted;
+      }
+      txn.Commit();
+    });
+    pass.reclaimed += deleted;
+    next = k;
+    if (next < remove.size())
+      pause(st, std::max<std::chrono::steady_clock::duration>(kDeleteGap, std::chrono::steady_clock::now() - began));
   }
-  if (remove.empty() && mark.empty() && unmark.empty() && orphans.empty()) return;
-  checkStop(st);
-  for (int64_t id : remove) bindExec(db, QStringLiteral("DELETE FROM \"MSysQvPictures\" WHERE id = ?"), {id});
-  for (int64_t id : unmark) bindExec(db, QStringLiteral("DELETE FROM \"MSysQvUnnamed\" WHERE id = ?"), {id});
-  for (int64_t id : mark) bindExec(db, QStringLiteral("INSERT OR REPLACE INTO \"MSysQvUnnamed\" (id, session) VALUES (?, ?)"), {id, session});
-  for (int64_t pic : orphans) bindExec(db, QStringLiteral("DELETE FROM \"MSysQvThumbnails\" WHERE pic = ?"), {pic});
-  txn.Commit();
-  pass.reclaimed += static_cast<int64_t>(remove.size());
-  pass.marked += static_cast<int64_t>(mark.size());
 }
 
 // ---- Moving pictures out of their rows --------------------------------------------

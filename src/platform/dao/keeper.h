@@ -2,11 +2,13 @@
 // of the program in the background on a connection of its own:
 //
 // - Reclaiming: a stored picture is deleted only when no value in any
-//   column of any table names it (an integer, or a real with an integral
-//   value) and an earlier start found it unnamed too. A row that another
-//   program holds elsewhere (a TEMP table, its memory) across one start and
-//   then writes back still finds its picture; the bytes nothing names are
-//   gone by the second start after they lost their last name.
+//   column of any table, nor any rowid, names it (its id as an integer, an
+//   integral real, or exactly its decimal text) and an earlier start found
+//   it unnamed too. A row that another program holds elsewhere (a TEMP
+//   table, its memory) across one start and then writes back still finds
+//   its picture; the bytes nothing names are gone by the second start
+//   after they lost their last name. The tables are read in short pieces,
+//   so nobody waits for the scan.
 // - Moving older pictures: pictures still inside the rows of the program's
 //   own tables (albums made before the store) are moved into the store, a
 //   few at a time, each step its own short transaction: a kill loses

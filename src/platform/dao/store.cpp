@@ -18,15 +18,19 @@
 //   SELECT, swaps, tools writing every column back, CREATE TABLE AS, a
 //   column of any other table) may share an id.
 // - No trigger deletes picture bytes. A store row goes only when no value
-//   in any column of any table names it (an integer, or a real with an
-//   integral value, as tools turn 17 into 17.0), and only after an earlier
-//   start found it so too (keeper.cpp): a row another program holds across
-//   one start comes back to a picture that is still there.
+//   in any column of any table, nor any rowid, names it (its id as an
+//   integer, as a real with that integral value, as tools turn 17 into
+//   17.0, or as text of exactly its digits, with or without ".0"), and only
+//   after an earlier start found it so too (keeper.cpp): a row another
+//   program holds across one start comes back to a picture that is still
+//   there. Writing an id into a picture field, or adding a store row with
+//   it, clears that mark, so the two starts count from the last write.
 // - New ids come from a range of this file's own, far above ordinary
 //   numbers: a 序号 or a size keeps nothing alive, and a reference carried
 //   into another file names nothing there.
 // - The only trigger work on the tables moves bytes written into a picture
-//   field by plain SQL into the store. Triggers carry no table name in their
+//   field by plain SQL into the store, and clears the mark of an id written
+//   there. Triggers carry no table name in their
 //   own name and nothing depends on a row's rowid: ALTER TABLE RENAME takes
 //   the triggers along, VACUUM renumbers nothing a reference uses.
 // - Thumbnails and decoded pixels kept in memory are keyed by the store row
@@ -61,18 +65,20 @@ QStringList apartFields(sqlite3* db, const QString& table) {
   return out;
 }
 
-// The statements of the triggers that move bytes written into a picture
-// field by plain SQL into the store, without their names ("CREATE TRIGGER
-// %1 " comes before each).
+// The statements of the triggers of a picture field, without their names
+// ("CREATE TRIGGER %1 " comes before each): a value written into the field
+// by plain SQL clears the unnamed mark of the store row it names (the
+// reclaim's mark, see keeper.cpp), and bytes (anything but a number) move
+// into the store.
 QStringList moveTriggerBodies(const QString& table, const QString& field) {
   const QString T = Quote(table), F = Quote(field);
-  const QString when = QStringLiteral("WHEN typeof(new.%1) NOT IN ('integer', 'null')").arg(F);
   const QString body = QStringLiteral(
-                           "BEGIN INSERT INTO \"MSysQvPictures\" (bytes) VALUES (new.%1); "
-                           "UPDATE %2 SET %1 = last_insert_rowid() WHERE rowid = new.rowid; END")
+                           "WHEN new.%1 IS NOT NULL BEGIN "
+                           "DELETE FROM \"MSysQvUnnamed\" WHERE id = new.%1; "
+                           "INSERT INTO \"MSysQvPictures\" (bytes) SELECT new.%1 WHERE typeof(new.%1) <> 'integer'; "
+                           "UPDATE %2 SET %1 = last_insert_rowid() WHERE rowid = new.rowid AND typeof(new.%1) <> 'integer'; END")
                            .arg(F, T);
-  return {QStringLiteral("AFTER INSERT ON %1 %2 %3").arg(T, when, body),
-          QStringLiteral("AFTER UPDATE OF %1 ON %2 %3 %4").arg(F, T, when, body)};
+  return {QStringLiteral("AFTER INSERT ON %1 %2").arg(T, body), QStringLiteral("AFTER UPDATE OF %1 ON %2 %3").arg(F, T, body)};
 }
 
 // A trigger's statement after its name.
@@ -128,7 +134,25 @@ bool hasSchemaObject(sqlite3* db, const char* type, const char* name) {
   return st.Step();
 }
 bool hasIndex(sqlite3* db, const char* name) { return hasSchemaObject(db, "index", name); }
-bool hasTrigger(sqlite3* db, const char* name) { return hasSchemaObject(db, "trigger", name); }
+
+// Gives the trigger of that name the statement `sql`: made when missing,
+// made again when the file holds another form of it (an earlier version's).
+void ensureTrigger(sqlite3* db, const char* name, const QString& sql) {
+  {
+    Stmt st(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?"));
+    sqlite3_bind_text(st.get(), 1, name, -1, SQLITE_STATIC);
+    if (st.Step()) {
+      if (ColumnText(st.get(), 0) == sql) return;
+      ExecSql(db, QStringLiteral("DROP TRIGGER %1").arg(Quote(QString::fromUtf8(name))));
+    }
+  }
+  ExecSql(db, sql);
+}
+
+void ensureUnnamedTable(sqlite3* db) {
+  if (!HasTable(db, kUnnamedTable))
+    ExecSql(db, QStringLiteral("CREATE TABLE \"MSysQvUnnamed\" (id INTEGER PRIMARY KEY, session INTEGER)"));
+}
 
 // Drops what the store's first layout left: thumbnails keyed by table and
 // rowid with a hash of the picture's head, triggers that deleted and copied
@@ -199,8 +223,7 @@ void PrepareStore(sqlite3* db) {
     ExecSql(db, QStringLiteral("CREATE TABLE \"MSysQvThumbnails\" (pic INTEGER PRIMARY KEY, ver INTEGER, thumb BLOB)"));
   if (!hasIndex(db, "MSysQvThumbnailsPic"))
     ExecSql(db, QStringLiteral("CREATE INDEX \"MSysQvThumbnailsPic\" ON \"MSysQvThumbnails\" (pic)"));
-  if (!HasTable(db, kUnnamedTable))
-    ExecSql(db, QStringLiteral("CREATE TABLE \"MSysQvUnnamed\" (id INTEGER PRIMARY KEY, session INTEGER)"));
+  ensureUnnamedTable(db);
   restoreCounter(db);
   // A thumbnail without a version (given while another program had taken
   // the counter away) is never used: it goes, and the next view makes one.
@@ -212,23 +235,27 @@ void PrepareStore(sqlite3* db) {
       "UPDATE \"MSysQvThumbnails\" SET ver = ver + 1 WHERE pic = 0; "
       "DELETE FROM \"MSysQvThumbnails\" WHERE pic = new.id; "
       "INSERT INTO \"MSysQvThumbnails\" (pic, ver) VALUES (new.id, (SELECT ver FROM \"MSysQvThumbnails\" WHERE pic = 0)); ");
-  if (!hasTrigger(db, "MSysQvPicturesAdded"))
-    ExecSql(db, QStringLiteral("CREATE TRIGGER \"MSysQvPicturesAdded\" AFTER INSERT ON \"MSysQvPictures\" BEGIN %1END")
-                     .arg(renew));
-  if (!hasTrigger(db, "MSysQvPicturesChanged"))
-    ExecSql(db, QStringLiteral("CREATE TRIGGER \"MSysQvPicturesChanged\" AFTER UPDATE OF id, bytes ON "
-                                "\"MSysQvPictures\" WHEN old.id IS NOT new.id OR old.bytes IS NOT new.bytes BEGIN "
-                                "DELETE FROM \"MSysQvThumbnails\" WHERE pic = old.id; %1END")
-                     .arg(renew));
-  if (!hasTrigger(db, "MSysQvPicturesRemoved"))
-    ExecSql(db, QStringLiteral("CREATE TRIGGER \"MSysQvPicturesRemoved\" AFTER DELETE ON \"MSysQvPictures\" "
-                                "BEGIN DELETE FROM \"MSysQvThumbnails\" WHERE pic = old.id; END"));
+  // A store row added with an id (another program's store made again without
+  // AUTOINCREMENT gives ids again) is not unnamed since an earlier start.
+  ensureTrigger(db, "MSysQvPicturesAdded",
+                QStringLiteral("CREATE TRIGGER \"MSysQvPicturesAdded\" AFTER INSERT ON \"MSysQvPictures\" BEGIN "
+                               "DELETE FROM \"MSysQvUnnamed\" WHERE id = new.id; %1END")
+                    .arg(renew));
+  ensureTrigger(db, "MSysQvPicturesChanged",
+                QStringLiteral("CREATE TRIGGER \"MSysQvPicturesChanged\" AFTER UPDATE OF id, bytes ON "
+                               "\"MSysQvPictures\" WHEN old.id IS NOT new.id OR old.bytes IS NOT new.bytes BEGIN "
+                               "DELETE FROM \"MSysQvThumbnails\" WHERE pic = old.id; %1END")
+                    .arg(renew));
+  ensureTrigger(db, "MSysQvPicturesRemoved",
+                QStringLiteral("CREATE TRIGGER \"MSysQvPicturesRemoved\" AFTER DELETE ON \"MSysQvPictures\" "
+                               "BEGIN DELETE FROM \"MSysQvThumbnails\" WHERE pic = old.id; END"));
   moveIdsToOwnRange(db);
   InstallMoveTriggers(db);
 }
 
 void InstallMoveTriggers(sqlite3* db, const QString& only) {
   if (!HasPictureStore(db)) return;
+  ensureUnnamedTable(db);  // the triggers clear its marks
   // What every table should have, and what the file has.
   std::set<std::pair<QString, QString>> wanted;  // (table folded, statement after the name)
   for (const TableInfo& t : StoredTables(db)) {

@@ -726,3 +726,87 @@ TEST(OlderDatabases, TheStoresFirstLayoutIsBroughtUpToDate) {
   EXPECT_EQ(raw.number("SELECT typeof(图片) = 'integer' FROM tc01 WHERE 序号 = 4"), 1);
   EXPECT_EQ(raw.number("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'tc01'"), 2);
 }
+
+// ---- Reclaiming while others write ------------------------------------------------
+
+// The start's reclaim with another program committing small changes all the
+// while, on a file with large tables that are no album (one of them without
+// rowid): the pass finishes, every one of the other program's commits gets
+// in within its wait, the picture unnamed at both starts goes, pictures
+// named only far into the large tables stay, and a picture whose reference
+// the other program writes back into the album during the pass (the album
+// may have been read already) stays.
+TEST(Reclaim, FinishesWhileAnotherProgramKeepsCommitting) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("kwem.mdb");
+  {
+    dao::Database db = dao::CreateDatabase(path);
+    db.Execute(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kAlbum));
+    for (int k = 1; k <= 5; ++k)
+      db.Execute(QStringLiteral("INSERT INTO tc01 (序号, 图片) VALUES (?, ?)"), {Variant(k), Variant(picture(20000, 40 + k))});
+  }
+  Raw raw(path);
+  raw.exec("CREATE TABLE 流水 (id INTEGER, a TEXT, b REAL)");
+  raw.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600000) "
+           "INSERT INTO 流水 SELECT i, 'x' || (i % 100), i * 0.5 FROM n");
+  raw.exec("CREATE TABLE 索引 (k TEXT COLLATE NOCASE, n INTEGER, v, PRIMARY KEY (k, n)) WITHOUT ROWID");
+  raw.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+           "INSERT INTO 索引 SELECT 'K' || (i % 1000), i, i FROM n");
+  const int64_t held = raw.number("SELECT 图片 FROM tc01 WHERE 序号 = 2");
+  const int64_t dropped = raw.number("SELECT 图片 FROM tc01 WHERE 序号 = 3");
+  // the last rows the scan reads, as a real and as text
+  raw.exec("UPDATE 流水 SET b = (SELECT 图片 FROM tc01 WHERE 序号 = 4) * 1.0 WHERE rowid = 600000");
+  raw.exec("UPDATE 索引 SET v = (SELECT CAST(图片 AS TEXT) FROM tc01 WHERE 序号 = 5) WHERE k = 'k999' AND n = 199999");
+  const QList<QByteArray> farIds = raw.column("SELECT 图片 FROM tc01 WHERE 序号 >= 4");
+  raw.exec("DELETE FROM tc01 WHERE 序号 >= 2");
+  qvtest::StartProgram(path);
+  ASSERT_EQ(raw.number("SELECT count(*) FROM MSysQvUnnamed"), 2);
+
+  // the next start, as the keeper runs it: passes a second apart until one finishes
+  std::atomic<bool> done{false};
+  dao::StoreKeeper::Pass pass;
+  const auto started = std::chrono::steady_clock::now();
+  std::thread keeper([&] {
+    const uint64_t session = dao::StoreKeeper::NewSession();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      pass = dao::StoreKeeper::RunOnce(path, {}, session);
+      if (pass.finished) break;
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    done = true;
+  });
+  sqlite3* other = nullptr;
+  sqlite3_open(QFile::encodeName(path).constData(), &other);
+  sqlite3_busy_timeout(other, 5000);
+  int commits = 0, failed = 0;
+  bool writtenBack = false, finishedBeforeWriteBack = false;
+  for (int k = 1; !done; ++k) {
+    const QByteArray change = QStringLiteral("UPDATE 流水 SET b = b + 1 WHERE rowid = %1").arg(k % 600000 + 1).toUtf8();
+    if (sqlite3_exec(other, change.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
+    ++commits;
+    // The keeper reads the album (three rows) first, then the large table
+    // for a good second: a moment after it began, the album has been read.
+    if (!writtenBack && std::chrono::steady_clock::now() - started > std::chrono::milliseconds(200)) {
+      finishedBeforeWriteBack = done;
+      const QByteArray back = QStringLiteral("INSERT INTO tc01 (序号, 图片) VALUES (2, %1)").arg(held).toUtf8();
+      if (sqlite3_exec(other, back.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) ++failed;
+      writtenBack = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  keeper.join();
+  sqlite3_close(other);
+  EXPECT_TRUE(pass.finished) << "the pass did not finish in 60 s while another program committed";
+  EXPECT_EQ(failed, 0) << "of " << commits << " commits";
+  EXPECT_TRUE(writtenBack);
+  EXPECT_FALSE(finishedBeforeWriteBack);
+  EXPECT_EQ(raw.number(QStringLiteral("SELECT count(*) FROM MSysQvPictures WHERE id = %1").arg(held)), 1);
+  EXPECT_EQ(raw.number(QStringLiteral("SELECT count(*) FROM MSysQvPictures WHERE id = %1").arg(dropped)), 0);
+  for (const QByteArray& id : farIds)
+    EXPECT_EQ(raw.number(QStringLiteral("SELECT count(*) FROM MSysQvPictures WHERE id = %1").arg(QString::fromUtf8(id))), 1);
+  dao::Database db = dao::OpenDatabase(path);
+  dao::Recordset rs = db.OpenRecordset("SELECT * FROM tc01 WHERE 序号 = 2");
+  ASSERT_FALSE(rs.EOF());
+  EXPECT_EQ(rs("图片").GetChunk(0, 1 << 20), picture(20000, 42));
+}

@@ -59,11 +59,13 @@ using Model = QMap<QString, Album>;
 // (`plain`); only statements on the hidden store, and declarations, differ
 // between them. `before` runs before the program's first start, `between`
 // (on the same connection, which has stayed open) between its first and
-// second start.
+// second start; `after`, when given, after the second start, the same
+// connection having stayed open across it too.
 struct Case {
   const char* name;
   std::function<void(Raw&, bool plain)> before;
   std::function<void(Raw&, bool plain)> between = {};
+  std::function<void(Raw&, bool plain)> after = {};
 };
 
 QByteArray raw(int seed) { return picture(500 + seed); }
@@ -80,8 +82,96 @@ void rebuildAsATool(Raw& r, const char* table) {
   r.exec(QStringLiteral("ALTER TABLE \"%1_new_\" RENAME TO %1").arg(QLatin1String(table)));
 }
 
+// The triggers as an earlier version of the program left them: the move
+// triggers of tc01 and the store row's insert trigger, neither of which
+// clears a picture's unnamed mark.
+void earlierTriggers(Raw& r) {
+  for (const QByteArray& t : r.column("SELECT name FROM sqlite_master WHERE type = 'trigger' AND "
+                                      "(tbl_name = 'tc01' OR name = 'MSysQvPicturesAdded')"))
+    r.exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(QString::fromUtf8(t)));
+  const char* move =
+      "WHEN typeof(new.\"图片\") NOT IN ('integer', 'null') BEGIN INSERT INTO \"MSysQvPictures\" (bytes) VALUES "
+      "(new.\"图片\"); UPDATE \"tc01\" SET \"图片\" = last_insert_rowid() WHERE rowid = new.rowid; END";
+  r.exec(QStringLiteral("CREATE TRIGGER \"MSysQvMove_00000000000000a1\" AFTER INSERT ON \"tc01\" %1").arg(QString::fromUtf8(move)));
+  r.exec(QStringLiteral("CREATE TRIGGER \"MSysQvMove_00000000000000a2\" AFTER UPDATE OF \"图片\" ON \"tc01\" %1")
+             .arg(QString::fromUtf8(move)));
+  r.exec("CREATE TRIGGER \"MSysQvPicturesAdded\" AFTER INSERT ON \"MSysQvPictures\" BEGIN "
+         "UPDATE \"MSysQvThumbnails\" SET ver = ver + 1 WHERE pic = 0; DELETE FROM \"MSysQvThumbnails\" WHERE pic = new.id; "
+         "INSERT INTO \"MSysQvThumbnails\" (pic, ver) VALUES (new.id, (SELECT ver FROM \"MSysQvThumbnails\" WHERE pic = 0)); END");
+}
+
 const std::vector<Case>& cases() {
   static const std::vector<Case> all = {
+      {"CopiedIntoTextColumnsDeletedAndCopiedBackAfterTwoStarts",
+       [](Raw& r, bool) {
+         r.exec("CREATE TABLE 文本备份 (序号 INTEGER, 备注 TEXT, 图片 TEXT)");
+         r.exec("INSERT INTO 文本备份 SELECT 序号, 备注, 图片 FROM tc01 WHERE 序号 <= 3");
+         r.exec("CREATE TABLE 字符备份 (序号 INTEGER, 图片 VARCHAR(20))");
+         r.exec("INSERT INTO 字符备份 SELECT 序号, 图片 FROM tc01 WHERE 序号 > 3");
+         r.exec("DELETE FROM tc01");
+       },
+       {},
+       [](Raw& r, bool) {
+         r.exec("INSERT INTO tc01 (序号, 备注, 图片) SELECT 序号, 备注, 图片 FROM 文本备份");
+         r.exec("INSERT INTO tc01 (序号, 图片) SELECT 序号, 图片 FROM 字符备份");
+       }},
+      {"WrittenOutAsTextOfRealsDeletedAndReadBackAfterTwoStarts",
+       // a CSV round trip of a table a tool rebuilt with FLOAT declarations:
+       // every column as text, the numbers as the tool writes a real
+       [](Raw& r, bool plain) {
+         r.exec("CREATE TABLE 导入 (\"序号\" TEXT, \"图片\" TEXT)");
+         r.exec(plain ? "INSERT INTO 导入 SELECT 序号 || '.0', 图片 FROM tc02"
+                      : "INSERT INTO 导入 SELECT 序号 || '.0', 图片 || '.0' FROM tc02");
+         r.exec("DELETE FROM tc02");
+       },
+       {},
+       [](Raw& r, bool) { r.exec("INSERT INTO tc02 (序号, 图片) SELECT 序号, 图片 FROM 导入"); }},
+      {"HeldInATempTableAcrossEachOfTwoStartsInTurnInAFileOfTheEarlierTriggers",
+       [](Raw& r, bool plain) {
+         if (!plain) earlierTriggers(r);
+         r.exec("CREATE TEMP TABLE held AS SELECT * FROM tc01 WHERE 序号 <= 3");
+         r.exec("DELETE FROM tc01 WHERE 序号 <= 3");
+       },
+       [](Raw& r, bool) {
+         r.exec("INSERT INTO tc01 SELECT * FROM temp.held");
+         r.exec("DELETE FROM tc01 WHERE 序号 <= 3");
+       },
+       [](Raw& r, bool) { r.exec("INSERT INTO tc01 SELECT * FROM temp.held"); }},
+      {"KeptOnlyAsTheRowidsOfATableOfItsOwn",
+       [](Raw& r, bool plain) {
+         r.exec(plain ? "CREATE TABLE k (x, y)" : "CREATE TABLE k (x)");
+         r.exec(plain ? "INSERT INTO k (x, y) SELECT 序号, 图片 FROM tc01" : "INSERT INTO k (rowid, x) SELECT 图片, 序号 FROM tc01");
+         r.exec("DELETE FROM tc01");
+       },
+       {},
+       [](Raw& r, bool plain) {
+         r.exec(plain ? "INSERT INTO tc01 (序号, 图片) SELECT x, y FROM k" : "INSERT INTO tc01 (序号, 图片) SELECT x, rowid FROM k");
+       }},
+      {"StoreMadeAgainWithoutAutoincrementGivesAnIdAgain",
+       [](Raw& r, bool plain) {
+         if (!plain) {
+           r.exec("PRAGMA legacy_alter_table = ON");
+           r.exec("CREATE TABLE n (id INTEGER PRIMARY KEY, bytes BLOB)");
+           r.exec("INSERT INTO n SELECT id, bytes FROM MSysQvPictures");
+           r.exec("DROP TABLE MSysQvPictures");
+           r.exec("ALTER TABLE n RENAME TO MSysQvPictures");
+           earlierTriggers(r);
+         }
+         r.exec("DELETE FROM tc02 WHERE 序号 = 26");  // the greatest id, unnamed at the first start
+       },
+       [](Raw& r, bool plain) {
+         // the other program deletes what its albums do not name, adds a
+         // picture (given that id again) and holds the reference
+         r.exec("CREATE TEMP TABLE h (id)");
+         if (plain) {
+           r.execBlob("INSERT INTO temp.h VALUES (?)", raw(80));
+         } else {
+           r.exec("DELETE FROM MSysQvPictures WHERE id NOT IN (SELECT 图片 FROM tc01 UNION SELECT 图片 FROM tc02)");
+           r.execBlob("INSERT INTO MSysQvPictures (bytes) VALUES (?)", raw(80));
+           r.exec("INSERT INTO temp.h SELECT last_insert_rowid()");
+         }
+       },
+       [](Raw& r, bool) { r.exec("INSERT INTO tc02 (序号, 图片) SELECT 26, id FROM temp.h"); }},
       {"InsertSelectSameAlbumStar",
        [](Raw& r, bool) {
          r.exec("INSERT INTO tc01 SELECT * FROM tc01 WHERE 序号 = 3");
@@ -219,6 +309,7 @@ Album rawAlbum(const QString& path, const QString& table, bool store) {
   const QString pictureOf =
       store ? QStringLiteral("CASE WHEN typeof(图片) IN ('integer', 'real') AND 图片 = CAST(图片 AS INTEGER) THEN "
                              "(SELECT bytes FROM MSysQvPictures WHERE id = CAST(图片 AS INTEGER)) "
+                             "WHEN typeof(图片) = 'text' THEN (SELECT bytes FROM MSysQvPictures WHERE id = CAST(图片 AS INTEGER)) "
                              "WHEN typeof(图片) = 'blob' THEN 图片 END")
             : QStringLiteral("图片");
   sqlite3_stmt* st = nullptr;
@@ -315,16 +406,22 @@ class OtherProgramsStatements : public ::testing::TestWithParam<size_t> {
     }
   }
 
-  // Stored pictures that no integral number in any column of any table
-  // names, and thumbnails of store rows that are gone.
+  // Stored pictures that nothing names (no integral number, no text of
+  // exactly an id's digits, with or without ".0", in any column of any
+  // table, no rowid), and thumbnails of store rows that are gone.
   int64_t unnamed() {
     Raw r(path_);
     QStringList values;
-    for (const QString& t : tablesOf(path_))
+    for (const QString& t : tablesOf(path_)) {
       for (const QByteArray& c : r.column(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(t)))
         values << QStringLiteral("SELECT CAST(\"%1\" AS INTEGER) FROM \"%2\" WHERE typeof(\"%1\") IN ('integer', 'real') "
-                                 "AND \"%1\" = CAST(\"%1\" AS INTEGER)")
+                                 "AND \"%1\" = CAST(\"%1\" AS INTEGER) OR typeof(\"%1\") = 'text' AND \"%1\" GLOB '[1-9]*' "
+                                 "AND (\"%1\" NOT GLOB '*[^0-9]*' OR \"%1\" GLOB '*.0' AND "
+                                 "substr(\"%1\", 1, length(\"%1\") - 2) NOT GLOB '*[^0-9]*')")
                       .arg(QString::fromUtf8(c), t);
+      if (r.number(QStringLiteral("SELECT count(*) FROM pragma_table_list WHERE schema = 'main' AND name = '%1' AND wr = 0").arg(t)) > 0)
+        values << QStringLiteral("SELECT rowid FROM \"%1\"").arg(t);
+    }
     const QString named = values.isEmpty() ? QStringLiteral("SELECT NULL WHERE 0") : values.join(" UNION ");
     return r.number(QStringLiteral("SELECT count(*) FROM MSysQvPictures WHERE id NOT IN (%1)").arg(named)) +
            r.number("SELECT count(*) FROM MSysQvThumbnails WHERE pic <> 0 AND pic NOT IN (SELECT id FROM MSysQvPictures)");
@@ -366,8 +463,14 @@ TEST_P(OtherProgramsStatements, EveryRowKeepsExactlyItsPictureAndNothingIsLeftOv
       c.between(otherPlain, true);
       readPlain();
     }
+    if (c.after) {
+      qvtest::StartProgram(path_);
+      c.after(other, false);
+      c.after(otherPlain, true);
+      readPlain();
+    }
   }
-  qvtest::StartProgram(path_);
+  if (!c.after) qvtest::StartProgram(path_);
   expectModel("after two starts");
   if (!c.between) EXPECT_EQ(unnamed(), 0) << "after two starts";
   checkFile();
