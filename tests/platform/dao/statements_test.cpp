@@ -643,3 +643,30 @@ TEST(OtherProgramsDropColumns, APictureFieldDroppedAfterItsTriggersLeavesTheTabl
   EXPECT_EQ(r.text("SELECT 备注 FROM tc01 WHERE 序号 = 1"), QStringLiteral("a"));
   EXPECT_EQ(r.stored("MSysQvPictures"), 0);  // the dropped field's picture, unnamed at two starts
 }
+
+// A tool leaves an album whose picture field cannot take the program's
+// declaration (a STRICT table, its references turned into text): while it
+// stays so, no start deletes the pictures that text names, and once the
+// tool makes it a plain table again the next start gives the declaration
+// back and every row its picture.
+TEST(RebuiltAlbums, NoPictureIsReclaimedWhileItsTableWaitsForItsDeclarations) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("kwem.mdb");
+  makeAlbumWithOnePicture(path);
+  qvtest::StartProgram(path);
+  const char* columns = "(序号 INTEGER, 编号 TEXT, 大小 REAL, 规格 TEXT, 日期 TEXT, 图片 TEXT, 备注 TEXT)";
+  {
+    Raw r(path);
+    rebuildWith(r, "tc01", (QByteArray(columns) + " STRICT").constData(), "序号, 编号, 大小, 规格, 日期, CAST(图片 AS TEXT), 备注",
+                "序号, 编号, 大小, 规格, 日期, 图片, 备注");
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(qvtest::StartProgram(path).restored.isEmpty());
+  EXPECT_EQ(Raw(path).stored("MSysQvPictures"), 1);
+  {
+    Raw r(path);
+    rebuildWith(r, "tc01", columns, "序号, 编号, 大小, 规格, 日期, 图片, 备注");
+  }
+  EXPECT_EQ(qvtest::StartProgram(path).restored, QStringList{"tc01"});
+  dao::Database db = dao::OpenDatabase(path);
+  EXPECT_EQ(pictureOf(db, "tc01", 1), picture(1));
+}
