@@ -270,7 +270,7 @@ const std::vector<Case>& cases() {
                      "  `编号` TEXT COLLATE NOCASE CHECK (length(`编号`) <= 10),\n"
                      "  大小 REAL DEFAULT 0 CHECK (大小 >= 0),\n"
                      "  \"规格\" varchar(12) REFERENCES 规格表 (名称) ON DELETE SET NULL,\n"
-                     "  [日期] TEXT,\n"
+                     "  [日期],\n"
                      "  [代码] TEXT COLLATE NOCASE UNIQUE CHECK (代码 <> ''), -- the tool's own, (with a comma)\n"
                      "  \"图片\" FLOAT /* a picture, 图片 TEXT */,\n"
                      "  [备注] TEXT,\n"
@@ -289,7 +289,7 @@ const std::vector<Case>& cases() {
                   {"`编号` TEXT", "`编号` TEXT(10)"},
                   {"大小 REAL", "大小 SINGLE"},
                   {"\"规格\" varchar(12)", "\"规格\" TEXT(12)"},
-                  {"[日期] TEXT", "[日期] DATETIME"},
+                  {"[日期],", "[日期] DATETIME,"},
                   {"\"图片\" FLOAT", "\"图片\" LONGBINARY APART(5)"},
                   {"[备注] TEXT", "[备注] TEXT(50)"}}) {
            EXPECT_EQ(expected.count(QString::fromUtf8(from)), 1) << from;
