@@ -510,14 +510,17 @@ Affinity affinityOf(const QString& declared) {
   return Affinity::Numeric;
 }
 
-// The values of a column that a store under `to` would keep otherwise.
+// The values of a column that a store under `to` would change (a few more
+// perhaps, never fewer): only their rows are written again, so a row whose
+// picture is still inside it is rewritten only when it must be.
 QString unconverted(const QString& column, Affinity to) {
   const QString q = Quote(column);
+  const QString number = QStringLiteral("(typeof(%1) = 'text' AND trim(%1) <> '' AND trim(%1) NOT GLOB '*[^0-9.eE+-]*')").arg(q);
   switch (to) {
     case Affinity::Text: return QStringLiteral("typeof(%1) IN ('integer', 'real')").arg(q);
-    case Affinity::Real: return QStringLiteral("typeof(%1) IN ('integer', 'text')").arg(q);
+    case Affinity::Real: return QStringLiteral("(typeof(%1) = 'integer' OR %2)").arg(q, number);
     case Affinity::Integer:
-    case Affinity::Numeric: return QStringLiteral("typeof(%1) IN ('real', 'text')").arg(q);
+    case Affinity::Numeric: return QStringLiteral("((typeof(%1) = 'real' AND %1 = CAST(%1 AS INTEGER)) OR %2)").arg(q, number);
     case Affinity::Blob: break;
   }
   return QString();
