@@ -532,6 +532,63 @@ void BM_CopyOlderAlbumFile(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyOlderAlbumFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
+// The window's longest wait while the keeper passes an older album whose
+// one picture is larger than a step (arg: its size in MB) beside small
+// ones: a reader of the album every 20 ms, as the window reads, with a long
+// busy timeout; the wait is how long its read took. The target is at most
+// 250 ms.
+void BM_WindowWaitBesideALargeOlderPicture(benchmark::State& state) {
+  QTemporaryDir dir{QDir::current().filePath("bench-dao-large-XXXXXX")};
+  const QString original = dir.filePath("older.mdb"), path = dir.filePath("kwem.mdb");
+  {
+    sqlite3* raw = nullptr;
+    sqlite3_open(QFile::encodeName(original).constData(), &raw);
+    sqlite3_exec(raw,
+                 "PRAGMA page_size = 16384; CREATE TABLE tc01 (\"序号\" LONG, \"备注\" TEXT(50) COLLATE NOCASE, "
+                 "\"图片\" LONGBINARY(2))",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(raw, "INSERT INTO tc01 (序号, 备注, 图片) VALUES (?, 'r', ?)", -1, &st, nullptr);
+    for (int i = 0; i < 9; ++i) {
+      const QByteArray b = qvbench::pictureBytes(i == 4 ? int(state.range(0)) << 20 : 3 << 20, static_cast<uint32_t>(i));
+      sqlite3_bind_int(st, 1, i + 1);
+      sqlite3_bind_blob(st, 2, b.constData(), b.size(), SQLITE_TRANSIENT);
+      sqlite3_step(st);
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+  }
+  double longest = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QFile::remove(path);
+    QFile::copy(original, path);
+    dao::OpenDatabase(path).UsePictureStore();
+    qvbench::dropCache(path);
+    state.ResumeTiming();
+    std::atomic<bool> done{false};
+    std::thread keeper([&] {
+      dao::StoreKeeper::RunOnce(path, qvdata::ownTableStatement, dao::StoreKeeper::NewSession());
+      done = true;
+    });
+    sqlite3* window = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &window);
+    sqlite3_busy_timeout(window, 60000);
+    while (!done) {
+      const auto began = std::chrono::steady_clock::now();
+      sqlite3_exec(window, "SELECT count(*), max(备注) FROM tc01", nullptr, nullptr, nullptr);
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    sqlite3_close(window);
+    keeper.join();
+  }
+  state.SetLabel("8 pictures of 3 MB and one larger, inside their rows");
+  state.counters["longest_wait_ms"] = longest;
+}
+BENCHMARK(BM_WindowWaitBesideALargeOlderPicture)->Arg(150)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 }  // namespace
 
 BENCHMARK_MAIN();

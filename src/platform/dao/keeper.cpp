@@ -17,6 +17,8 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <thread>
 #include <unordered_set>
 
@@ -430,9 +432,13 @@ void reclaim(sqlite3* db, int64_t session, StoreKeeper::Pass& pass, StoreKeeper:
 
 // ---- Moving pictures out of their rows --------------------------------------------
 
-// A step moves at most this many bytes (or one picture) in one transaction.
-// The keeper's page cache holds a whole step, so the file is locked against
-// readers only while the step commits. Between steps the keeper leaves the
+// A step moves at most this many bytes in one transaction. The keeper's
+// page cache holds a whole step, so the file is locked against readers only
+// while the step commits. A larger picture stays inside its row, where the
+// program reads it as it is: its copy would outgrow the cache and lock
+// readers out until it is done (hundreds of megabytes, seconds), and a
+// rollback journal leaves no way to write one store row in pieces of
+// their own. Every start passes it by again by its length alone. Between steps the keeper leaves the
 // file alone at least as long as the step held it, and never less than a
 // waiting writer's longest poll (SQLite's and the windows' busy handlers
 // look again every 100 ms at most): the window's commands, its workers and
@@ -451,12 +457,14 @@ struct Blob {
 
 // Copies one row's picture into a new store row, a piece at a time, and
 // puts the row's reference in its place; false when the row no longer
-// holds bytes of that length.
+// holds bytes that a step may move.
 bool moveOne(sqlite3* db, const QString& table, const QString& field, int64_t rowId) {
   int64_t n = -1;
   {
-    Stmt st(db, QStringLiteral("SELECT length(%1) FROM %2 WHERE rowid = ? AND typeof(%1) = 'blob'").arg(Quote(field), Quote(table)));
+    Stmt st(db, QStringLiteral("SELECT length(%1) FROM %2 WHERE rowid = ? AND typeof(%1) = 'blob' AND length(%1) <= ?")
+                    .arg(Quote(field), Quote(table)));
     sqlite3_bind_int64(st.get(), 1, rowId);
+    sqlite3_bind_int64(st.get(), 2, kMoveBatchBytes);
     if (!st.Step()) return false;
     n = sqlite3_column_int64(st.get(), 0);
   }
@@ -491,7 +499,9 @@ void moveIntoStore(sqlite3* db, const QString& table, const QStringList& fields,
   std::vector<Row> rows;
   for (const QString& f : fields) {
     // length() of a blob reads the row's header, not the picture
-    Stmt s(db, QStringLiteral("SELECT rowid, length(%1) FROM %2 WHERE typeof(%1) = 'blob'").arg(Quote(f), Quote(table)));
+    Stmt s(db, QStringLiteral("SELECT rowid, length(%1) FROM %2 WHERE typeof(%1) = 'blob' AND length(%1) <= ?")
+                   .arg(Quote(f), Quote(table)));
+    sqlite3_bind_int64(s.get(), 1, kMoveBatchBytes);
     while (s.Step()) rows.push_back(Row{f, sqlite3_column_int64(s.get(), 0), sqlite3_column_int64(s.get(), 1)});
   }
   if (rows.empty()) return;
@@ -504,7 +514,7 @@ void moveIntoStore(sqlite3* db, const QString& table, const QStringList& fields,
     const auto began = std::chrono::steady_clock::now();
     int64_t bytes = 0;
     size_t k = next;
-    for (; k < rows.size() && (k == next || bytes + rows[k].size <= kMoveBatchBytes); ++k) {
+    for (; k < rows.size() && bytes + rows[k].size <= kMoveBatchBytes; ++k) {
       if (moveOne(db, table, rows[k].field, rows[k].rowId)) ++pass.moved;
       bytes += rows[k].size;
     }
@@ -517,117 +527,355 @@ void moveIntoStore(sqlite3* db, const QString& table, const QStringList& fields,
   }
 }
 
+// The pictures still inside the rows of a table of the program.
+void moveOwnPictures(sqlite3* db, const QString& table, const QList<JetColumnDef>& program, StoreKeeper::Pass& pass,
+                     const StoreKeeper::Events& events, StoreKeeper::State* st) {
+  // the picture fields the table has (a tool may have renamed or dropped one)
+  QStringList present;
+  Stmt info(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+  const QByteArray tn = table.toUtf8();
+  sqlite3_bind_text(info.get(), 1, tn.constData(), tn.size(), SQLITE_TRANSIENT);
+  while (info.Step()) {
+    const QString n = ColumnText(info.get(), 0);
+    for (const JetColumnDef& d : program)
+      if (ParseJetType(d.type).type == dbLongBinary && d.name.compare(n, Qt::CaseInsensitive) == 0) present << n;
+  }
+  sqlite3_reset(info.get());
+  moveIntoStore(db, table, present, pass, events, st);
+}
+
 // ---- Restoring declarations ------------------------------------------------------
+
+// A table's statement is changed in place: only the type names of the
+// program's own fields are rewritten inside the text SQLite keeps, so
+// everything else another tool wrote (constraints, collations, generated
+// columns, an INTEGER PRIMARY KEY, comments) stays as written, and no row is
+// copied: rowids stay, a picture still inside its row is never rewritten,
+// and the change holds the file for a moment whatever the table's size.
+// Values whose storage the new declarations change (a reference turned into
+// the text "17" or the real 17.0) are converted in the same transaction.
+
+// A piece of an SQLite statement as SQLite's tokenizer reads it, by its
+// place in the text; blanks and comments are left out.
+struct Piece {
+  enum Kind { Word, Name, String, Number, Open, Close, Comma, Other };
+  Kind kind;
+  int from, to;
+};
+
+bool wordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c.unicode() > 127; }
+bool wordChar(QChar c) { return wordStart(c) || c.isDigit() || c == QLatin1Char('$'); }
+
+QList<Piece> piecesOf(const QString& s) {
+  QList<Piece> out;
+  const int n = s.size();
+  // the end of a quoted piece opened at `at`; a doubled quote stands for
+  // one, except in [brackets]
+  const auto quoted = [&](int at, QChar close) {
+    for (int j = at + 1; j < n; ++j) {
+      if (s[j] != close) continue;
+      if (close != QLatin1Char(']') && j + 1 < n && s[j + 1] == close) {
+        ++j;
+        continue;
+      }
+      return j + 1;
+    }
+    return n;
+  };
+  for (int i = 0; i < n;) {
+    const QChar c = s[i];
+    const QChar next = i + 1 < n ? s[i + 1] : QChar();
+    if (c.isSpace()) {
+      ++i;
+      continue;
+    }
+    if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+      const int e = s.indexOf(QLatin1Char('\n'), i);
+      i = e < 0 ? n : e + 1;
+      continue;
+    }
+    if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+      const int e = s.indexOf(QLatin1String("*/"), i + 2);
+      i = e < 0 ? n : e + 2;
+      continue;
+    }
+    Piece p{Piece::Other, i, i + 1};
+    if (c == QLatin1Char('\'')) {
+      p = {Piece::String, i, quoted(i, c)};
+    } else if (c == QLatin1Char('"') || c == QLatin1Char('`')) {
+      p = {Piece::Name, i, quoted(i, c)};
+    } else if (c == QLatin1Char('[')) {
+      p = {Piece::Name, i, quoted(i, QLatin1Char(']'))};
+    } else if (c == QLatin1Char('(')) {
+      p.kind = Piece::Open;
+    } else if (c == QLatin1Char(')')) {
+      p.kind = Piece::Close;
+    } else if (c == QLatin1Char(',')) {
+      p.kind = Piece::Comma;
+    } else if (c.isDigit() || (c == QLatin1Char('.') && next.isDigit())) {
+      int j = i + 1;
+      while (j < n && (wordChar(s[j]) || s[j] == QLatin1Char('.'))) ++j;
+      p = {Piece::Number, i, j};
+    } else if (wordStart(c)) {
+      int j = i + 1;
+      while (j < n && wordChar(s[j])) ++j;
+      p = {Piece::Word, i, j};
+    }
+    out << p;
+    i = p.to;
+  }
+  return out;
+}
+
+// The name a piece stands for: a bare word, or a quoted one without its
+// quotes.
+QString nameOf(const QString& s, const Piece& p) {
+  if (p.kind != Piece::Name && p.kind != Piece::String) return s.mid(p.from, p.to - p.from);
+  const QChar open = s[p.from];
+  const QChar close = open == QLatin1Char('[') ? QLatin1Char(']') : open;
+  const bool closed = p.to - p.from >= 2 && s[p.to - 1] == close;
+  QString inner = s.mid(p.from + 1, p.to - p.from - (closed ? 2 : 1));
+  if (open != QLatin1Char('[')) inner.replace(QString(2, open), QString(open));
+  return inner;
+}
+
+bool isWordOf(const QString& s, const Piece& p, std::initializer_list<const char*> words) {
+  if (p.kind != Piece::Word) return false;
+  const QString w = s.mid(p.from, p.to - p.from);
+  for (const char* k : words)
+    if (w.compare(QLatin1String(k), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+// A column of a CREATE TABLE statement: its name, and where its type name
+// stands (from == to: none, to be written at `from`).
+struct DeclaredColumn {
+  QString name;
+  int from = 0, to = 0;
+};
+
+// The columns of a CREATE TABLE statement, and where its column list
+// begins (-1 when the text is no such statement).
+std::vector<DeclaredColumn> declaredColumns(const QString& sql, int& listAt) {
+  const QList<Piece> ps = piecesOf(sql);
+  std::vector<DeclaredColumn> out;
+  listAt = -1;
+  int k = 0;
+  while (k < ps.size() && ps[k].kind != Piece::Open) ++k;
+  if (k == ps.size()) return out;
+  listAt = ps[k].from;
+  // the column list split at its own commas
+  std::vector<std::pair<int, int>> parts;  // [first, last) piece
+  int depth = 0, first = k + 1;
+  for (++k; k < ps.size(); ++k) {
+    if (ps[k].kind == Piece::Open) ++depth;
+    if (ps[k].kind == Piece::Close && depth-- == 0) break;
+    if (depth == 0 && ps[k].kind == Piece::Comma) {
+      parts.push_back({first, k});
+      first = k + 1;
+    }
+  }
+  if (k == ps.size()) {
+    listAt = -1;
+    return out;
+  }
+  parts.push_back({first, k});
+  for (const auto& [a, b] : parts) {
+    if (a >= b || isWordOf(sql, ps[a], {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"})) continue;
+    DeclaredColumn c;
+    c.name = nameOf(sql, ps[a]);
+    c.from = c.to = ps[a].to;
+    // the type name: names up to the first constraint, then "(n)" or "(n, m)"
+    int j = a + 1;
+    for (; j < b; ++j) {
+      const Piece& p = ps[j];
+      if (p.kind != Piece::Word && p.kind != Piece::Name && p.kind != Piece::String) break;
+      if (isWordOf(sql, p, {"CONSTRAINT", "PRIMARY", "NOT", "NULL", "UNIQUE", "CHECK", "DEFAULT", "COLLATE",
+                            "REFERENCES", "GENERATED", "AS"}))
+        break;
+      if (j == a + 1) c.from = p.from;
+      c.to = p.to;
+    }
+    if (j > a + 1 && j < b && ps[j].kind == Piece::Open) {
+      for (int d = 0; j < b; ++j) {
+        if (ps[j].kind == Piece::Open) ++d;
+        if (ps[j].kind == Piece::Close && --d == 0) break;
+      }
+      if (j < b) c.to = ps[j].to;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+// SQLite's column affinity for a declared type.
+enum class Affinity { Integer, Text, Blob, Real, Numeric };
+
+Affinity affinityOf(const QString& declared) {
+  const QString d = declared.toUpper();
+  if (d.contains(QLatin1String("INT"))) return Affinity::Integer;
+  if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("CLOB")) || d.contains(QLatin1String("TEXT")))
+    return Affinity::Text;
+  if (d.contains(QLatin1String("BLOB")) || d.trimmed().isEmpty()) return Affinity::Blob;
+  if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("DOUB")))
+    return Affinity::Real;
+  return Affinity::Numeric;
+}
+
+// The values of a column that a store under `to` would change (a few more
+// perhaps, never fewer): only their rows are written again, so a row whose
+// picture is still inside it is rewritten only when it must be.
+QString unconverted(const QString& column, Affinity to) {
+  const QString q = Quote(column);
+  const QString number = QStringLiteral("(typeof(%1) = 'text' AND trim(%1) <> '' AND trim(%1) NOT GLOB '*[^0-9.eE+-]*')").arg(q);
+  switch (to) {
+    case Affinity::Text: return QStringLiteral("typeof(%1) IN ('integer', 'real')").arg(q);
+    case Affinity::Real: return QStringLiteral("(typeof(%1) = 'integer' OR %2)").arg(q, number);
+    case Affinity::Integer:
+    case Affinity::Numeric: return QStringLiteral("((typeof(%1) = 'real' AND %1 = CAST(%1 AS INTEGER)) OR %2)").arg(q, number);
+    case Affinity::Blob: break;
+  }
+  return QString();
+}
+
+// The type that makes a table's only primary key column its rowid.
+bool isRowidType(const QString& declared) { return declared.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0; }
 
 bool sameDeclaration(const JetType& a, const JetType& b) {
   return a.type == b.type && a.size == b.size && a.position == b.position && a.declaredApart == b.declaredApart;
 }
 
-// Rebuilds a table of the program whose picture fields lost their
-// declaration (or still have the declaration of pictures inside the row,
-// all moved now) with the program's declarations for the fields it knows,
-// in one transaction: same rows, same rowids, same other fields, indexes and
-// triggers. Returns whether it did.
-bool restoreDeclarations(sqlite3* db, const QString& table, const QList<JetColumnDef>& program) {
+// How a table's statement gets the program's declarations back.
+struct Restore {
+  QString sql;                    // the statement with the program's type names
+  int listAt = 0;                 // where its column list begins
+  QStringList columns, convert;   // columns whose values are converted, and which of their values
+};
+
+// What giving a table of the program the declarations of its picture fields
+// back takes; none when they are as the program made them (or, in older
+// albums, declare pictures inside the row), or when no picture field can
+// have them (a generated column, an INTEGER PRIMARY KEY).
+std::optional<Restore> planRestore(sqlite3* db, const QString& table, const QList<JetColumnDef>& program) {
   struct Col {
-    QString name, type, dflt;
-    bool notNull;
-    int pk;
+    QString type;
+    bool keep;  // generated, or the table's INTEGER PRIMARY KEY: never changed
+    bool key;   // the table's only primary key column
   };
-  std::vector<Col> cols;
+  std::map<QString, Col> stored;  // by folded name
   {
-    Stmt info(db, QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM pragma_table_xinfo(?)"));
+    Stmt info(db, QStringLiteral("SELECT name, type, pk, hidden, (SELECT count(*) FROM pragma_table_info(?1) WHERE pk > 0) "
+                                 "FROM pragma_table_xinfo(?1)"));
     const QByteArray t = table.toUtf8();
     sqlite3_bind_text(info.get(), 1, t.constData(), t.size(), SQLITE_TRANSIENT);
     while (info.Step()) {
-      if (sqlite3_column_int(info.get(), 5) != 0) return false;  // generated columns: left as they are
-      cols.push_back(Col{ColumnText(info.get(), 0), ColumnText(info.get(), 1), ColumnText(info.get(), 3), sqlite3_column_int(info.get(), 2) != 0,
-                         sqlite3_column_int(info.get(), 4)});
+      const QString type = ColumnText(info.get(), 1);
+      const bool key = sqlite3_column_int(info.get(), 2) > 0 && sqlite3_column_int(info.get(), 4) == 1;
+      stored[ColumnText(info.get(), 0).toCaseFolded()] =
+          Col{type, (key && isRowidType(type)) || sqlite3_column_int(info.get(), 3) != 0, key};
     }
   }
-  std::map<QString, JetColumnDef> wanted;
-  for (JetColumnDef d : program) {
-    if (ParseJetType(d.type).type == dbLongBinary) d.type.replace(QLatin1String("LONGBINARY("), QLatin1String("LONGBINARY APART("));
-    wanted[d.name.toCaseFolded()] = d;
+  std::map<QString, QString> wanted;  // folded name -> the program's type name
+  for (const JetColumnDef& d : program) {
+    QString type = d.type;
+    if (ParseJetType(type).type == dbLongBinary) type.replace(QLatin1String("LONGBINARY("), QLatin1String("LONGBINARY APART("));
+    wanted[d.name.toCaseFolded()] = type;
   }
-  bool lost = false;
-  for (const Col& c : cols) {
-    const auto w = wanted.find(c.name.toCaseFolded());
-    if (w == wanted.end() || ParseJetType(w->second.type).type != dbLongBinary) continue;
-    if (!sameDeclaration(ParseJetType(c.type), ParseJetType(w->second.type))) lost = true;
+  std::set<QString> lost;  // picture fields without their declaration
+  for (const auto& [name, type] : wanted) {
+    const auto s = stored.find(name);
+    if (s == stored.end() || s->second.keep || ParseJetType(type).type != dbLongBinary) continue;
+    if (!sameDeclaration(ParseJetType(s->second.type), ParseJetType(type))) lost.insert(name);
   }
-  if (!lost) return false;
-  QStringList defs, names, pk;
-  bool rowidAlias = false;
-  for (const Col& c : cols) {
-    if (c.pk > 0) pk << Quote(c.name);
-    if (c.pk > 0 && c.type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) rowidAlias = true;
-  }
-  rowidAlias = rowidAlias && pk.size() == 1;
-  for (const Col& c : cols) {
-    QString def = Quote(c.name) + QLatin1Char(' ');
-    const auto w = wanted.find(c.name.toCaseFolded());
-    if (w != wanted.end()) {
-      def += w->second.type + w->second.rest;
-    } else {
-      def += c.type;
-      if (c.notNull) def += QStringLiteral(" NOT NULL");
-      if (!c.dflt.isEmpty()) def += QStringLiteral(" DEFAULT ") + c.dflt;
-    }
-    if (rowidAlias && c.pk > 0) def += QStringLiteral(" PRIMARY KEY");
-    defs << def;
-    names << Quote(c.name);
-  }
-  if (!pk.isEmpty() && !rowidAlias) defs << QStringLiteral("PRIMARY KEY (%1)").arg(pk.join(QLatin1String(", ")));
-  const QString list = names.join(QLatin1String(", "));
-  const QString keep = rowidAlias ? list : QStringLiteral("rowid, ") + list;
-  Txn txn(db, true);
-  QStringList others;  // the table's own indexes and other programs' triggers
+  if (lost.empty()) return std::nullopt;
+  Restore r;
   {
-    Stmt s(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = ? AND type IN ('index', 'trigger') AND "
-                              "sql IS NOT NULL AND name NOT GLOB 'MSysQvMove*'"));
+    Stmt st(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"));
     const QByteArray t = table.toUtf8();
-    sqlite3_bind_text(s.get(), 1, t.constData(), t.size(), SQLITE_TRANSIENT);
-    while (s.Step()) others << ColumnText(s.get(), 0);
+    sqlite3_bind_text(st.get(), 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+    if (st.Step()) r.sql = ColumnText(st.get(), 0);
   }
-  ExecSql(db, QStringLiteral("DROP TABLE IF EXISTS \"MSysQvRebuild\""));
-  ExecSql(db, QStringLiteral("CREATE TABLE \"MSysQvRebuild\" (%1)").arg(defs.join(QLatin1String(", "))));
-  ExecSql(db, QStringLiteral("INSERT INTO \"MSysQvRebuild\" (%1) SELECT %1 FROM %2").arg(keep, Quote(table)));
-  ExecSql(db, QStringLiteral("DROP TABLE %1").arg(Quote(table)));
-  ExecSql(db, QStringLiteral("ALTER TABLE \"MSysQvRebuild\" RENAME TO %1").arg(Quote(table)));
-  for (const QString& sql : others) ExecSql(db, sql);
+  std::vector<DeclaredColumn> cols = declaredColumns(r.sql, r.listAt);
+  if (r.listAt < 0) Raise(kErrSyntax, r.sql);
+  // from the last column back, so that the places before stay
+  std::reverse(cols.begin(), cols.end());
+  for (const DeclaredColumn& c : cols) {
+    const QString key = c.name.toCaseFolded();
+    const auto w = wanted.find(key);
+    const auto s = stored.find(key);
+    // an only key declared INTEGER would become the rowid
+    if (w == wanted.end() || s == stored.end() || s->second.keep || (s->second.key && isRowidType(w->second))) continue;
+    lost.erase(key);
+    const QString now = r.sql.mid(c.from, c.to - c.from);
+    if (now == w->second) continue;
+    r.sql.replace(c.from, c.to - c.from, c.from == c.to ? QLatin1Char(' ') + w->second : w->second);
+    const Affinity to = affinityOf(w->second);
+    if (affinityOf(s->second.type) != to && to != Affinity::Blob) {
+      r.columns << c.name;
+      r.convert << unconverted(c.name, to);
+    }
+  }
+  if (!lost.empty()) Raise(kErrSyntax, r.sql);  // a statement read otherwise than SQLite reads it
+  return r;
+}
+
+// Gives a table of the program the declarations of its fields back (see
+// above), in one transaction. Returns whether it did.
+bool restoreDeclarations(sqlite3* db, const QString& table, const QList<JetColumnDef>& program) {
+  // looked at without a lock first: mostly there is nothing to do
+  if (!planRestore(db, table, program)) return false;
+  Txn txn(db, true);
+  const std::optional<Restore> r = planRestore(db, table, program);
+  if (!r) return false;
+  // the statement must stand as a table of its own before it replaces the
+  // table's (a tool's STRICT table cannot take the program's type names)
+  { Stmt check(db, QStringLiteral("CREATE TABLE \"MSysQvRestore\" ") + r->sql.mid(r->listAt)); }
+  // The conversion must fire no trigger: the table's triggers wait aside.
+  QStringList triggers;
+  if (!r->columns.isEmpty()) {
+    QStringList names;
+    {
+      Stmt s(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE"));
+      const QByteArray t = table.toUtf8();
+      sqlite3_bind_text(s.get(), 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+      while (s.Step()) {
+        names << ColumnText(s.get(), 0);
+        if (!names.last().startsWith(QLatin1String("MSysQvMove"))) triggers << ColumnText(s.get(), 1);
+      }
+    }
+    for (const QString& n : names) ExecSql(db, QStringLiteral("DROP TRIGGER %1").arg(Quote(n)));
+  }
+  {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
+    int version = 0;
+    {
+      Stmt v(db, QStringLiteral("PRAGMA schema_version"));
+      if (v.Step()) version = sqlite3_column_int(v.get(), 0);
+    }
+    struct Writable {
+      sqlite3* db;
+      ~Writable() { sqlite3_exec(db, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr); }
+    } writable{db};
+    ExecSql(db, QStringLiteral("PRAGMA writable_schema = ON"));
+    Stmt up(db, QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE type = 'table' AND name = ?"));
+    const QByteArray s = r->sql.toUtf8(), t = table.toUtf8();
+    sqlite3_bind_text(up.get(), 1, s.constData(), s.size(), SQLITE_TRANSIENT);
+    sqlite3_bind_text(up.get(), 2, t.constData(), t.size(), SQLITE_TRANSIENT);
+    up.Step();
+    // every connection reads the schema again
+    ExecSql(db, QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
+  }
+  ExecSql(db, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(Quote(table)));
+  if (!r->columns.isEmpty()) {
+    QStringList sets;
+    for (const QString& c : r->columns) sets << QStringLiteral("%1 = %1").arg(Quote(c));
+    ExecSql(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                    .arg(Quote(table), sets.join(QLatin1String(", ")), r->convert.join(QLatin1String(" OR "))));
+  }
+  for (const QString& sql : triggers) ExecSql(db, sql);
   InstallMoveTriggers(db, table);
   txn.Commit();
   return true;
-}
-
-// A table of the program: pictures still inside its rows moved into the
-// store, then its declarations given back if a tool rewrote them.
-void keepOwnTable(sqlite3* db, const QString& table, const QString& statement, StoreKeeper::Pass& pass,
-                  const StoreKeeper::Events& events, StoreKeeper::State* st) {
-  const QList<JetColumnDef> program = JetColumns(statement);
-  QStringList pictures;
-  for (const JetColumnDef& d : program)
-    if (ParseJetType(d.type).type == dbLongBinary) pictures << d.name;
-  if (pictures.isEmpty()) return;
-  // the fields the table has (a tool may have renamed or dropped one)
-  QStringList present;
-  {
-    Stmt info(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"));
-    const QByteArray tn = table.toUtf8();
-    sqlite3_bind_text(info.get(), 1, tn.constData(), tn.size(), SQLITE_TRANSIENT);
-    while (info.Step()) {
-      const QString n = ColumnText(info.get(), 0);
-      for (const QString& p : pictures)
-        if (p.compare(n, Qt::CaseInsensitive) == 0) present << n;
-    }
-  }
-  moveIntoStore(db, table, present, pass, events, st);
-  checkStop(st);
-  if (restoreDeclarations(db, table, program)) {
-    pass.restored << table;
-    if (events.restored) events.restored(table);
-  }
 }
 
 // ---- A pass ------------------------------------------------------------------------
@@ -650,9 +898,6 @@ sqlite3* openKeeper(const QString& path, bool& locked) {
   sqlite3_exec(db, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
   sqlite3_exec(db, QStringLiteral("PRAGMA cache_size = -%1").arg(kKeeperCacheKiB).toUtf8().constData(), nullptr, nullptr,
                nullptr);
-  // A rebuilt table is renamed into place without rewriting the views and
-  // triggers that name it (they name it again once it is back).
-  sqlite3_exec(db, "PRAGMA legacy_alter_table = ON", nullptr, nullptr, nullptr);
   const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK || sqlite3_db_readonly(db, "main") == 1) {
     const int primary = sqlite3_extended_errcode(db) & 0xff;
@@ -687,9 +932,12 @@ StoreKeeper::Pass runPass(const QString& path, const OwnStatements& own, uint64_
       // Each step on its own: a lock stops the pass (tried again later); any
       // other failure (a table that cannot be read) leaves that step for
       // the next start and goes on with the next.
+      // Returns whether the step was done.
       const auto step = [&](auto&& work) {
+        bool done = false;
         try {
           work();
+          done = true;
         } catch (const DaoError& e) {
           if (lockFailure(e)) throw;
         } catch (const rt::RuntimeError&) {
@@ -697,13 +945,37 @@ StoreKeeper::Pass runPass(const QString& path, const OwnStatements& own, uint64_
         }
         if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         checkStop(st);
+        return done;
       };
-      step([&] { reclaim(db, static_cast<int64_t>(session), pass, st); });
+      // Declarations first. Until a table of the program has them back its
+      // references may be text ("17") that names nothing: the reclaim waits
+      // for every one of them (at the latest for the next start), and no
+      // picture moves into a table that could not name it yet.
+      struct OwnTable {
+        QString name;
+        QList<JetColumnDef> program;
+      };
+      std::vector<OwnTable> ready;
+      bool pending = false;
       for (const TableInfo& t : StoredTables(db)) {
         if (t.withoutRowid || IsHiddenTable(t.name)) continue;
         const QString statement = own ? own(t.name) : QString();
-        if (!statement.isEmpty()) step([&] { keepOwnTable(db, t.name, statement, pass, events, st); });
+        if (statement.isEmpty()) continue;
+        OwnTable table{t.name, {}};
+        const bool done = step([&] {
+          table.program = JetColumns(statement);
+          if (restoreDeclarations(db, t.name, table.program)) {
+            pass.restored << t.name;
+            if (events.restored) events.restored(t.name);
+          }
+        });
+        if (done)
+          ready.push_back(std::move(table));
+        else
+          pending = true;
       }
+      if (!pending) step([&] { reclaim(db, static_cast<int64_t>(session), pass, st); });
+      for (const OwnTable& t : ready) step([&] { moveOwnPictures(db, t.name, t.program, pass, events, st); });
     }
     pass.finished = true;
   } catch (const Stopped&) {

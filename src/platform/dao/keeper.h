@@ -9,13 +9,17 @@
 //   its picture; the bytes nothing names are gone by the second start
 //   after they lost their last name. The tables are read in short pieces,
 //   so nobody waits for the scan.
+// - Restoring declarations: a table of the program rebuilt by another tool
+//   (declarations rewritten as FLOAT, NUM or TEXT, 17 turned into 17.0 or
+//   "17") gets the type names of the program's fields back, and so its
+//   pictures; the rest of the tool's statement, the rows and their rowids
+//   stay as they are. Done first: no reclaim runs while a table still
+//   waits for it.
 // - Moving older pictures: pictures still inside the rows of the program's
 //   own tables (albums made before the store) are moved into the store, a
 //   few at a time, each step its own short transaction: a kill loses
-//   nothing, freed pages are reused, and the window goes on meanwhile.
-// - Restoring declarations: a table of the program rebuilt by another tool
-//   (declarations rewritten as FLOAT or NUM, 17 turned into 17.0) gets the
-//   program's declarations back, and so its pictures.
+//   nothing, freed pages are reused, and the window goes on meanwhile. A
+//   picture larger than a step stays inside its row and is read there.
 //
 //   dao::StoreKeeper keeper(path, qvdata::ownTableStatement, events);  // runs until done
 //   dao::StoreKeeper::RunOnce(path, own, dao::StoreKeeper::NewSession());  // one start, in this thread

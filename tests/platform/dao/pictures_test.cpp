@@ -614,6 +614,85 @@ TEST(OlderDatabases, AKillWhileMovingPicturesLosesNothing) {
   EXPECT_EQ(raw.number("SELECT count(*) FROM pragma_integrity_check WHERE integrity_check <> 'ok'"), 0);
 }
 
+// A picture too large for one step of the move (here 120 MB) stays inside
+// its row: nobody waits for it. While the pass runs another program reads
+// the album and writes the file with a busy timeout far below the time its
+// copy would hold the file, and never finds it locked; the album gets the
+// store's declaration, its other pictures move, and the large one reads
+// byte for byte through the recordset and the page workers' reader. Later
+// starts leave it where it is.
+TEST(OlderDatabases, APictureTooLargeForAStepStaysInItsRowAndNobodyWaits) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("kwem.mdb");
+  const QByteArray large = picture(120 << 20, 7);
+  {
+    Raw raw(path);
+    raw.exec(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kOldAlbum));
+    raw.execBlob("INSERT INTO tc01 (序号, 备注, 图片) VALUES (1, 'r1', ?)", picture(100000, 1));
+    raw.execBlob("INSERT INTO tc01 (序号, 备注, 图片) VALUES (2, 'r2', ?)", large);
+    raw.execBlob("INSERT INTO tc01 (序号, 备注, 图片) VALUES (3, 'r3', ?)", picture(100000, 3));
+    raw.exec("CREATE TABLE 记录 (n INTEGER)");
+  }
+  ASSERT_TRUE(dao::OpenDatabase(path).UsePictureStore());  // the window's start
+  std::atomic<bool> done{false};
+  dao::StoreKeeper::Pass pass;
+  std::thread keeper([&] {
+    pass = dao::StoreKeeper::RunOnce(path, qvdata::ownTableStatement, dao::StoreKeeper::NewSession());
+    done = true;
+  });
+  int tries = 0;
+  {
+    sqlite3* other = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &other);
+    sqlite3_busy_timeout(other, 300);
+    while (!done) {
+      ++tries;
+      char* err = nullptr;
+      EXPECT_EQ(sqlite3_exec(other, "SELECT count(*), max(备注) FROM tc01", nullptr, nullptr, &err), SQLITE_OK)
+          << "read " << tries << ": " << (err ? err : "");
+      sqlite3_free(err);
+      err = nullptr;
+      EXPECT_EQ(sqlite3_exec(other, QStringLiteral("INSERT INTO 记录 VALUES (%1)").arg(tries).toUtf8().constData(), nullptr,
+                             nullptr, &err),
+                SQLITE_OK)
+          << "write " << tries << ": " << (err ? err : "");
+      sqlite3_free(err);
+      usleep(20000);  // a window's pace, which leaves the keeper its turns
+    }
+    sqlite3_close(other);
+  }
+  keeper.join();
+  EXPECT_GT(tries, 0);
+  EXPECT_TRUE(pass.finished);
+  EXPECT_EQ(pass.moved, 2);
+  EXPECT_EQ(pass.restored, QStringList{"tc01"});
+  Raw raw(path);
+  EXPECT_EQ(raw.number("SELECT count(*) FROM sqlite_master WHERE name = 'tc01' AND sql GLOB '*LONGBINARY APART(5)*'"), 1);
+  EXPECT_EQ(raw.text("SELECT group_concat(typeof(图片), ' ') FROM (SELECT 图片 FROM tc01 ORDER BY 序号)"),
+            QStringLiteral("integer blob integer"));
+  const auto readsAsItWas = [&](const char* when) {
+    dao::Database db = dao::OpenDatabase(path);
+    auto reader = dao::PictureReader::Open(path);
+    dao::Recordset rs = db.OpenRecordset("SELECT * FROM tc01 ORDER BY 序号");
+    for (int i = 1; i <= 3; ++i, rs.MoveNext()) {
+      const QByteArray want = i == 2 ? large : picture(100000, i);
+      dao::Field& f = rs("图片");
+      EXPECT_EQ(f.FieldSize(), want.size()) << when << " " << i;
+      EXPECT_TRUE(f.GetChunk(0, f.FieldSize()) == want) << when << " " << i;
+      EXPECT_TRUE(reader->ReadPicture("tc01", "图片", rs.RowId()).bytes == want) << when << " " << i;
+    }
+  };
+  readsAsItWas("after the pass");
+  for (int i = 0; i < 2; ++i) {
+    const dao::StoreKeeper::Pass again = qvtest::StartProgram(path);
+    EXPECT_EQ(again.moved, 0);
+    EXPECT_TRUE(again.restored.isEmpty());
+  }
+  EXPECT_EQ(raw.text("SELECT typeof(图片) FROM tc01 WHERE 序号 = 2"), QStringLiteral("blob"));
+  EXPECT_EQ(raw.stored("MSysQvPictures"), 2);
+  readsAsItWas("after two more starts");
+}
+
 }  // namespace
 
 namespace {

@@ -66,6 +66,10 @@ struct Case {
   std::function<void(Raw&, bool plain)> before;
   std::function<void(Raw&, bool plain)> between = {};
   std::function<void(Raw&, bool plain)> after = {};
+  // On the program's file, after `before`: what is held across the first
+  // start (a recordset of the window, the statement the other program
+  // left); what it returns runs after that start.
+  std::function<std::function<void()>(const QString& path)> across = {};
 };
 
 QByteArray raw(int seed) { return picture(500 + seed); }
@@ -98,6 +102,17 @@ void earlierTriggers(Raw& r) {
   r.exec("CREATE TRIGGER \"MSysQvPicturesAdded\" AFTER INSERT ON \"MSysQvPictures\" BEGIN "
          "UPDATE \"MSysQvThumbnails\" SET ver = ver + 1 WHERE pic = 0; DELETE FROM \"MSysQvThumbnails\" WHERE pic = new.id; "
          "INSERT INTO \"MSysQvThumbnails\" (pic, ver) VALUES (new.id, (SELECT ver FROM \"MSysQvThumbnails\" WHERE pic = 0)); END");
+}
+
+// A table rebuilt by a tool as `columns` (a parenthesized list), its rows
+// copied as `select` from the old table into the columns `into`.
+void rebuildWith(Raw& r, const char* table, const char* columns, const char* select, const char* into = nullptr) {
+  const QString t = QString::fromUtf8(table);
+  r.exec(QStringLiteral("CREATE TABLE \"%1_new_\" %2").arg(t, QString::fromUtf8(columns)));
+  r.exec(QStringLiteral("INSERT INTO \"%1_new_\" (%2) SELECT %3 FROM %1")
+             .arg(t, QString::fromUtf8(into ? into : select), QString::fromUtf8(select)));
+  r.exec(QStringLiteral("DROP TABLE %1").arg(t));
+  r.exec(QStringLiteral("ALTER TABLE \"%1_new_\" RENAME TO %1").arg(t));
 }
 
 const std::vector<Case>& cases() {
@@ -296,6 +311,86 @@ const std::vector<Case>& cases() {
        [](Raw& r, bool plain) {
          if (!plain) r.exec("DELETE FROM MSysQvThumbnails");
        }},
+      {"TransformedToTextThenGivenGeneratedColumns",
+       [](Raw& r, bool) {
+         // sqlite-utils transform tc01 --type 图片 text, with a column of its own computed and stored
+         rebuildWith(r, "tc01",
+                     "(\"序号\" INTEGER, \"编号\" TEXT, \"大小\" FLOAT, \"规格\" TEXT, \"日期\" TEXT, \"图片\" TEXT, "
+                     "\"备注\" TEXT, \"标签\" TEXT GENERATED ALWAYS AS ('#' || \"序号\") STORED)",
+                     "rowid, 序号, 编号, 大小, 规格, 日期, 图片, 备注");
+         r.exec("ALTER TABLE tc01 ADD COLUMN 长度 INTEGER GENERATED ALWAYS AS (length(图片) + 0) VIRTUAL");
+       },
+       [](Raw& r, bool) { r.execBlob("INSERT INTO tc01 (序号, 图片) VALUES (40, ?)", raw(40)); }},
+      {"NumberMadeTheIntegerPrimaryKey",
+       [](Raw& r, bool) {
+         // 序号 10, 20, ... becomes the rowid
+         r.exec("UPDATE tc01 SET 序号 = 序号 * 10");
+         rebuildWith(r, "tc01",
+                     "([序号] INTEGER PRIMARY KEY, [编号] TEXT, [大小] FLOAT, [规格] TEXT, [日期] TEXT, [图片] FLOAT, "
+                     "[备注] TEXT)",
+                     "序号, 编号, 大小, 规格, 日期, 图片, 备注");
+       },
+       {},
+       {},
+       [](const QString& path) -> std::function<void()> {
+         // the window shows row 20 while the program gives the table its declarations back
+         dao::Database db = dao::OpenDatabase(path);
+         dao::Recordset rs = db.OpenRecordset("SELECT * FROM tc01 WHERE 序号 = 20");
+         EXPECT_EQ(rs("备注").Value().toString(), QStringLiteral("r2"));
+         return [path, db, rs]() mutable {
+           EXPECT_EQ(rs("序号").Value().toLong(), 20);
+           EXPECT_EQ(rs("备注").Value().toString(), QStringLiteral("r2"));
+           rs.Edit();
+           rs("备注") = Variant(QStringLiteral("改过"));
+           rs.Update();
+           Raw r(path);
+           EXPECT_EQ(r.text("SELECT 备注 FROM tc01 WHERE 序号 = 20"), QStringLiteral("改过"));
+           EXPECT_EQ(r.text("SELECT 备注 FROM tc01 WHERE 序号 = 30"), QStringLiteral("r3"));
+           // 序号 is still the rowid
+           EXPECT_EQ(r.number("SELECT count(*) FROM tc01 WHERE rowid IS NOT 序号"), 0);
+           EXPECT_EQ(r.number("SELECT count(*) FROM pragma_table_info('tc01') WHERE name = '序号' AND pk = 1 AND "
+                              "type = 'INTEGER'"),
+                     1);
+         };
+       }},
+      {"RebuiltWithConstraintsOfItsOwn",
+       [](Raw& r, bool) {
+         rebuildWith(r, "tc01",
+                     "(\n"
+                     "  [序号] FLOAT NOT NULL UNIQUE,\n"
+                     "  `编号` TEXT COLLATE NOCASE CHECK (length(`编号`) <= 10),\n"
+                     "  大小 REAL DEFAULT 0 CHECK (大小 >= 0),\n"
+                     "  \"规格\" varchar(12) REFERENCES 规格表 (名称) ON DELETE SET NULL,\n"
+                     "  [日期],\n"
+                     "  [代码] TEXT COLLATE NOCASE UNIQUE CHECK (代码 <> ''), -- the tool's own, (with a comma)\n"
+                     "  \"图片\" FLOAT /* a picture, 图片 TEXT */,\n"
+                     "  [备注] TEXT,\n"
+                     "  CONSTRAINT 号码 UNIQUE (序号, 编号),\n"
+                     "  CHECK (序号 > 0)\n"
+                     ")",
+                     "rowid, 序号, 编号, 大小, 规格, 日期, 'c' || 序号, 图片, 备注",
+                     "rowid, 序号, 编号, 大小, 规格, 日期, 代码, 图片, 备注");
+       },
+       {},
+       {},
+       [](const QString& path) -> std::function<void()> {
+         // afterwards the statement differs only in the types of the program's fields
+         QString expected = Raw(path).text("SELECT sql FROM sqlite_master WHERE name = 'tc01'");
+         for (const auto& [from, to] : std::vector<std::pair<const char*, const char*>>{
+                  {"[序号] FLOAT", "[序号] LONG"},
+                  {"`编号` TEXT", "`编号` TEXT(10)"},
+                  {"大小 REAL", "大小 SINGLE"},
+                  {"\"规格\" varchar(12)", "\"规格\" TEXT(12)"},
+                  {"[日期],", "[日期] DATETIME,"},
+                  {"\"图片\" FLOAT", "\"图片\" LONGBINARY APART(5)"},
+                  {"[备注] TEXT", "[备注] TEXT(50)"}}) {
+           EXPECT_EQ(expected.count(QString::fromUtf8(from)), 1) << from;
+           expected.replace(QString::fromUtf8(from), QString::fromUtf8(to));
+         }
+         return [path, expected] {
+           EXPECT_EQ(Raw(path).text("SELECT sql FROM sqlite_master WHERE name = 'tc01'"), expected);
+         };
+       }},
   };
   return all;
 }
@@ -456,7 +551,9 @@ TEST_P(OtherProgramsStatements, EveryRowKeepsExactlyItsPictureAndNothingIsLeftOv
     c.before(other, false);
     c.before(otherPlain, true);
     readPlain();
+    const std::function<void()> after = c.across ? c.across(path_) : std::function<void()>();
     qvtest::StartProgram(path_);
+    if (after) after();
     expectModel("after one start");
     if (c.between) {
       c.between(other, false);
@@ -650,4 +747,31 @@ TEST(OtherProgramsDropColumns, APictureFieldDroppedAfterItsTriggersLeavesTheTabl
   EXPECT_EQ(r.number("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'tc01'"), 0);
   EXPECT_EQ(r.text("SELECT 备注 FROM tc01 WHERE 序号 = 1"), QStringLiteral("a"));
   EXPECT_EQ(r.stored("MSysQvPictures"), 0);  // the dropped field's picture, unnamed at two starts
+}
+
+// A tool leaves an album whose picture field cannot take the program's
+// declaration (a STRICT table, its references turned into text): while it
+// stays so, no start deletes the pictures that text names, and once the
+// tool makes it a plain table again the next start gives the declaration
+// back and every row its picture.
+TEST(RebuiltAlbums, NoPictureIsReclaimedWhileItsTableWaitsForItsDeclarations) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("kwem.mdb");
+  makeAlbumWithOnePicture(path);
+  qvtest::StartProgram(path);
+  const char* columns = "(序号 INTEGER, 编号 TEXT, 大小 REAL, 规格 TEXT, 日期 TEXT, 图片 TEXT, 备注 TEXT)";
+  {
+    Raw r(path);
+    rebuildWith(r, "tc01", (QByteArray(columns) + " STRICT").constData(), "序号, 编号, 大小, 规格, 日期, CAST(图片 AS TEXT), 备注",
+                "序号, 编号, 大小, 规格, 日期, 图片, 备注");
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(qvtest::StartProgram(path).restored.isEmpty());
+  EXPECT_EQ(Raw(path).stored("MSysQvPictures"), 1);
+  {
+    Raw r(path);
+    rebuildWith(r, "tc01", columns, "序号, 编号, 大小, 规格, 日期, 图片, 备注");
+  }
+  EXPECT_EQ(qvtest::StartProgram(path).restored, QStringList{"tc01"});
+  dao::Database db = dao::OpenDatabase(path);
+  EXPECT_EQ(pictureOf(db, "tc01", 1), picture(1));
 }
