@@ -147,6 +147,26 @@ class SourceInputTest : public InputPageTest {
 
   static QString ownFile() { return qvdata::kDatabaseFile; }
 
+  // other/other.mdb in the test folder: an album-like table "pics" of rows
+  // 1..n, each with its own copy of the picture, and a table "notes" (n LONG)
+  // for other programs to write.
+  struct OtherDatabase {
+    QString dir;
+    QString path;
+    QList<QByteArray> pictures;
+  };
+  OtherDatabase otherDatabase(int n, const QByteArray& picture) {
+    OtherDatabase o;
+    o.dir = folder.filePath(QStringLiteral("other"));
+    QDir().mkpath(o.dir);
+    o.path = o.dir + QStringLiteral("/other.mdb");
+    dao::Database d = dao::CreateDatabase(o.path);
+    d.Execute(qvdata::albumCreateStatement(QStringLiteral("pics")));
+    d.Execute(QStringLiteral("CREATE TABLE notes (n LONG)"));
+    o.pictures = fill(d, QStringLiteral("pics"), n, picture);
+    return o;
+  }
+
   // Runs the input with every question answered 确定; the messages it showed.
   QStringList runInput(frmSz& f) {
     dlg->clearMessages();
