@@ -2,7 +2,6 @@
 // from the program's own file, and runs that a failed read stops.
 #include "input_fixture.h"
 
-#include "platform/dao/command.h"
 #include "support/raw_sqlite.h"
 
 #include <QBuffer>
@@ -241,14 +240,7 @@ TEST_F(SourceInputTest, AnotherProgramWritesTheSourceWhileTheInputReadsIt) {
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(waits, kRows);
   EXPECT_GE(during, kRows);
-  const QStringList prompts = dlg->prompts();
-  ASSERT_EQ(prompts.size(), 2) << prompts.join(QLatin1Char('|')).toStdString();
-  EXPECT_EQ(prompts[1].toStdString(), QStringLiteral("图片录入完成！  共录入：%1张").arg(kRows).toStdString());
-  for (int i = 0; i < kRows; ++i) {
-    dao::Recordset r = row(i + 1);
-    ASSERT_FALSE(r.EOF()) << i;
-    EXPECT_EQ(pictureOf(r), o.pictures[i]) << i;
-  }
+  expectCompleted(dlg->prompts(), o.pictures);
 }
 
 // Whenever the input from another database waits for something (a record's
@@ -274,13 +266,7 @@ TEST_F(SourceInputTest, TheSourceIsFreeForAnotherProgramWheneverTheInputWaits) {
   EXPECT_TRUE(refused.isEmpty()) << refused.join(QLatin1Char(',')).toStdString();
   EXPECT_EQ(checks, kRows);
   EXPECT_GE(commits, 1);
-  ASSERT_EQ(prompts.size(), 2) << prompts.join(QLatin1Char('|')).toStdString();
-  EXPECT_EQ(prompts[1].toStdString(), QStringLiteral("图片录入完成！  共录入：%1张").arg(kRows).toStdString());
-  for (int i = 0; i < kRows; ++i) {
-    dao::Recordset r = row(i + 1);
-    ASSERT_FALSE(r.EOF()) << i;
-    EXPECT_EQ(pictureOf(r), o.pictures[i]) << i;
-  }
+  expectCompleted(prompts, o.pictures);
   // the last record was read after writes to it, and whole
   const QString last = row(kRows)(QStringLiteral("备注")).Value().toString();
   EXPECT_TRUE(last.startsWith(QStringLiteral("check ")) || last.startsWith(QStringLiteral("commit "))) << last.toStdString();
@@ -291,12 +277,7 @@ TEST_F(SourceInputTest, TheSourceIsFreeForAnotherProgramWheneverTheInputWaits) {
 // all far longer than one command may wait for a locked file, but each batch
 // waits less, and the run goes to the end.
 TEST_F(SourceInputTest, ALongRunUnderRepeatedShortLocksGoesToTheEnd) {
-  const int savedWait = dao::LockWait();
-  dao::SetLockWait(1500);
-  struct Restore {
-    int wait;
-    ~Restore() { dao::SetLockWait(wait); }
-  } restore{savedWait};
+  ScopedLockWait wait(1500);
   static constexpr int kLockMs = 200;
   makeAlbum({});
   constexpr int kRows = 600;
@@ -326,10 +307,9 @@ TEST_F(SourceInputTest, ALongRunUnderRepeatedShortLocksGoesToTheEnd) {
   };
   const QStringList prompts = runInput(f);
   if (holder.joinable()) holder.join();
-  ASSERT_GT(locks * kLockMs, 2 * dao::LockWait()) << locks;
-  ASSERT_EQ(prompts.size(), 2) << prompts.join(QLatin1Char('|')).toStdString();
-  EXPECT_EQ(prompts[1].toStdString(), QStringLiteral("图片录入完成！  共录入：%1张").arg(kRows).toStdString());
+  expectCompleted(prompts, o.pictures);
   EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02")), kRows);
+  EXPECT_GT(locks * kLockMs, 2 * dao::LockWait()) << locks;  // the locks outlasted one wait by far
 }
 
 // Databases made by earlier versions of this program, chosen as the source:
