@@ -328,7 +328,7 @@ class frmSz : public ui::Form {
   int wjlr();
   int sklr();
   // The steps of an input from another database that may wait for something:
-  // reading the source (a read transaction begins), taking a record's check
+  // reading the source (a group of consecutive reads), taking a record's check
   // from the worker threads, committing a batch.
   enum class InputStep { ReadSource, TakeCheck, Commit };
   // Runs before each such step, when the run holds no lock on the source

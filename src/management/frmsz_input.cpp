@@ -1295,10 +1295,10 @@ void checkRecord(SourceRecord& r) {
 class SourceReads {
  public:
   // needed: false while the source's own connection reads it in a write
-  // transaction (the album's own file inside a batch); begins: runs before a
-  // read transaction begins.
-  SourceReads(const dao::Database& db, std::function<bool()> needed, std::function<void()> begins)
-      : db_(db), needed_(std::move(needed)), begins_(std::move(begins)) {}
+  // transaction (the album's own file inside a batch); beforeGroup: runs
+  // before each group of reads.
+  SourceReads(const dao::Database& db, std::function<bool()> needed, std::function<void()> beforeGroup)
+      : db_(db), needed_(std::move(needed)), beforeGroup_(std::move(beforeGroup)) {}
   ~SourceReads() { end(); }
   SourceReads(const SourceReads&) = delete;
   SourceReads& operator=(const SourceReads&) = delete;
@@ -1314,7 +1314,6 @@ class SourceReads {
     if (open_ && clock_.elapsed() < kReadHoldMs) return;
     end();
     if (!needed_()) return;
-    if (begins_) begins_();
     db_.BeginRead();
     open_ = true;
     first_ = true;
@@ -1325,15 +1324,23 @@ class SourceReads {
     ui::ResumeNext([&] { db_.Rollback(); });
   }
   // A group of consecutive reads: the transaction ends with it.
-  struct Group {
-    SourceReads& reads;
-    ~Group() { reads.end(); }
+  class Group {
+   public:
+    explicit Group(SourceReads& reads) : reads_(reads) {
+      if (reads_.beforeGroup_) reads_.beforeGroup_();
+    }
+    ~Group() { reads_.end(); }
+    Group(const Group&) = delete;
+    Group& operator=(const Group&) = delete;
+
+   private:
+    SourceReads& reads_;
   };
 
  private:
   dao::Database db_;
   std::function<bool()> needed_;
-  std::function<void()> begins_;
+  std::function<void()> beforeGroup_;
   bool open_ = false;
   bool first_ = false;  // no read yet in the open transaction
   QElapsedTimer clock_;
@@ -1374,7 +1381,7 @@ int frmSz::sklr() {
     QHash<QString, int> byText;
     QHash<double, int> byNumber;
     {
-      SourceReads::Group group{reads};
+      SourceReads::Group group(reads);
       reads.next();
       src = source.OpenRecordset(QStringLiteral("SELECT * FROM ") + dao::Bracket(ybm));
       textKey = src.Fields()(syzd).Type() == dao::dbText;
@@ -1463,7 +1470,7 @@ int frmSz::sklr() {
     QStringList missing;
     const auto readAhead = [&] {
       if (queued >= n || !checks.wantsMore()) return;
-      SourceReads::Group group{reads};
+      SourceReads::Group group(reads);
       for (; queued < n && checks.hasRoom(0); ++queued) {
         const QString key = lstSu.List(queued);
         const int at = find(key);
