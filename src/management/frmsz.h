@@ -327,6 +327,13 @@ class frmSz : public ui::Form {
   void lrtc();
   int wjlr();
   int sklr();
+  // The steps of an input from another database that may wait for something:
+  // reading the source (a group of consecutive reads), taking a record's check
+  // from the worker threads, committing a batch.
+  enum class InputStep { ReadSource, TakeCheck, Commit };
+  // Runs before each such step, when the run holds no lock on the source
+  // (tests put another program's writes and locks there).
+  std::function<void(InputStep)> beforeInputStep;
   // The part of a file name before its first "." reads as a number.
   static bool zhjy(const QString& name);
   // The next picture number of a table: one above its highest (1 when empty).

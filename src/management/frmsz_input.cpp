@@ -4,6 +4,7 @@
 #include "management/frmsz.h"
 
 #include "data/tables.h"
+#include "platform/dao/command.h"
 #include "platform/os/os.h"
 #include "platform/runtime/basic.h"
 #include "platform/runtime/clock.h"
@@ -101,6 +102,9 @@ class InOrder {
     return !jobs_.empty() &&
            jobs_.front().result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   }
+  // Reading ahead is due: the window is at most half full by count, so that
+  // many small jobs are read in groups (large ones fill it by bytes first).
+  bool wantsMore() const { return int(jobs_.size()) <= depth_ / 2; }
   // Room for a job of this many bytes: always for the first one.
   bool hasRoom(qint64 bytes) const {
     return jobs_.empty() || (int(jobs_.size()) < depth_ && bytes_ + bytes <= kInFlightBytes);
@@ -140,7 +144,7 @@ class InOrder {
 
 class Batches {
  public:
-  Batches() = default;
+  Batches() { budget_.emplace(); }
   Batches(const Batches&) = delete;
   Batches& operator=(const Batches&) = delete;
   ~Batches() {
@@ -163,14 +167,19 @@ class Batches {
   // Open for long enough that waiting is better done after a commit.
   bool old() const { return open_ && clock_.elapsed() >= kBatchMs / 2; }
   bool due() const { return open_ && (bytes_ >= kBatchBytes || clock_.elapsed() >= kBatchMs); }
+  // Runs before a batch is committed.
+  std::function<void()> beforeCommit;
   // Commits the batch; returns how many pictures it stored. The batch is
   // closed either way: a commit that fails has rolled it back, so nothing of
   // it is stored, and the error goes on to the caller.
   int commit() {
     if (!open_) return 0;
+    if (beforeCommit) beforeCommit();
     const int n = rows_;
     close();
     db_.CommitTrans();
+    budget_.reset();
+    budget_.emplace();
     return n;
   }
   // After a failed write: what the open batch holds is committed when that
@@ -192,6 +201,10 @@ class Batches {
   int rows_ = 0;
   qint64 bytes_ = 0;
   QElapsedTimer clock_;
+  // Each batch, with the reads before it, waits for files locked by other
+  // programs at most dao::LockWait() in all: a long run under many short
+  // locks goes on, one lock that outlasts a batch's wait stops it.
+  std::optional<dao::CommandScope> budget_;
 };
 
 // One input run's writes: its batches, how many pictures they stored, and
@@ -202,9 +215,6 @@ class InputRun {
   explicit InputRun(bool& stopped) : stopped_(stopped) {}
   Batches batches;
   int stored = 0;
-  // What else the run holds on a file (a source's read transaction), given
-  // back before any message of the run waits for the user.
-  std::function<void()> beforeMessage;
 
   // The album the run writes, once it is open.
   void open(const dao::Database& db, const dao::Recordset& rs) {
@@ -216,7 +226,6 @@ class InputRun {
     if (rs_) ui::ResumeNext([&] { rs_.CancelUpdate(); });
     stored += batches.abandon();
     stopped_ = true;
-    if (beforeMessage) beforeMessage();
     ui::MsgBox(stoppedText(what, stored, reason), ui::vbExclamation | ui::vbOKOnly, kTitle);
     return stored;
   }
@@ -232,7 +241,6 @@ class InputRun {
       return false;
     }
     if (failure.isEmpty()) return true;
-    if (beforeMessage) beforeMessage();
     ui::MsgBox(message, ui::vbExclamation | ui::vbOKOnly, kTitle);
     return true;
   }
@@ -1277,6 +1285,67 @@ void checkRecord(SourceRecord& r) {
   }
 }
 
+// The source database read in short read transactions, so that a record is
+// read whole and of one moment while other programs write the file between
+// transactions. Consecutive reads share one for at most kReadHoldMs (taking
+// the file's lock for each of many small records would slow the run); it
+// ends with its group of reads, before anything else the run does (waiting
+// for a check, a commit, painting, a message), so another program waits for
+// the source no longer than that.
+class SourceReads {
+ public:
+  // needed: false while the source's own connection reads it in a write
+  // transaction (the album's own file inside a batch); beforeGroup: runs
+  // before each group of reads.
+  SourceReads(const dao::Database& db, std::function<bool()> needed, std::function<void()> beforeGroup)
+      : db_(db), needed_(std::move(needed)), beforeGroup_(std::move(beforeGroup)) {}
+  ~SourceReads() { end(); }
+  SourceReads(const SourceReads&) = delete;
+  SourceReads& operator=(const SourceReads&) = delete;
+
+  // Before each read: the transaction it belongs to. The lock is taken by
+  // the first read of a transaction, which may have waited for it: the hold
+  // is timed from the read after it.
+  void next() {
+    if (open_ && first_) {
+      first_ = false;
+      clock_.start();
+    }
+    if (open_ && clock_.elapsed() < kReadHoldMs) return;
+    end();
+    if (!needed_()) return;
+    db_.BeginRead();
+    open_ = true;
+    first_ = true;
+  }
+  void end() {
+    if (!open_) return;
+    open_ = false;
+    ui::ResumeNext([&] { db_.Rollback(); });
+  }
+  // A group of consecutive reads: the transaction ends with it.
+  class Group {
+   public:
+    explicit Group(SourceReads& reads) : reads_(reads) {
+      if (reads_.beforeGroup_) reads_.beforeGroup_();
+    }
+    ~Group() { reads_.end(); }
+    Group(const Group&) = delete;
+    Group& operator=(const Group&) = delete;
+
+   private:
+    SourceReads& reads_;
+  };
+
+ private:
+  dao::Database db_;
+  std::function<bool()> needed_;
+  std::function<void()> beforeGroup_;
+  bool open_ = false;
+  bool first_ = false;  // no read yet in the open transaction
+  QElapsedTimer clock_;
+};
+
 }  // namespace
 
 int frmSz::sklr() {
@@ -1296,52 +1365,48 @@ int frmSz::sklr() {
         QFileInfo(yklj).canonicalFilePath() == QFileInfo(datLr.DatabaseName()).canonicalFilePath();
     const dao::Database source = ownFile ? datLr.Database() : dao::OpenDatabase(yklj);
     Batches& batches = run.batches;
-    // The source is read in short read transactions: the table's keys in
-    // one, then the records, so that a record is read whole and of one
-    // moment while other programs write the file between transactions.
-    // Another file's records share a read transaction for up to
-    // kReadHoldMs (taking the file's lock for each of many small records
-    // would slow the run); the album's own file is read record by record,
-    // and inside a batch in the batch's write transaction.
-    struct Reading {
-      dao::Database db;
-      bool open = false;
-      Reading(const dao::Database& d, bool begin) : db(d) {
-        if (begin) {
-          db.BeginRead();
-          open = true;
-        }
-      }
-      ~Reading() {
-        if (open) ui::ResumeNext([&] { db.Rollback(); });
-      }
-      Reading(const Reading&) = delete;
-      Reading& operator=(const Reading&) = delete;
+    batches.beforeCommit = [this] {
+      if (beforeInputStep) beforeInputStep(InputStep::Commit);
     };
-    const auto reading = [&] { return !ownFile || !batches.isOpen(); };
+    // The album's own file is read inside a batch in the batch's write transaction.
+    SourceReads reads(
+        source, [&] { return !ownFile || !batches.isOpen(); },
+        [this] {
+          if (beforeInputStep) beforeInputStep(InputStep::ReadSource);
+        });
     // The source table in one pass: where the first row of each key stands.
-    std::optional<Reading> keyPass(std::in_place, source, true);
-    dao::Recordset src = source.OpenRecordset(QStringLiteral("SELECT * FROM ") + dao::Bracket(ybm));
-    const bool textKey = src.Fields()(syzd).Type() == dao::dbText;
+    dao::Recordset src;
+    bool textKey = false;
+    bool sourcePicture = false;
     QHash<QString, int> byText;
     QHash<double, int> byNumber;
-    if (src.RecordCount() > 0) {
-      src.MoveFirst();
-      while (!src.EOF()) {
-        const rt::Variant v = src(syzd).Value();
-        if (!v.isNull()) {
-          if (textKey) {
-            const QString k = v.toString().toCaseFolded();
-            if (!byText.contains(k)) byText.insert(k, src.AbsolutePosition());
-          } else if (!byNumber.contains(v.toDouble())) {
-            byNumber.insert(v.toDouble(), src.AbsolutePosition());
-          }
+    {
+      SourceReads::Group group(reads);
+      reads.next();
+      src = source.OpenRecordset(QStringLiteral("SELECT * FROM ") + dao::Bracket(ybm));
+      textKey = src.Fields()(syzd).Type() == dao::dbText;
+      sourcePicture = src.Fields().IndexOf(qvdata::album::kPicture) >= 0;
+      if (src.RecordCount() > 0) src.MoveFirst();
+      for (; !src.EOF(); src.MoveNext()) {
+        reads.next();
+        rt::Variant v;
+        try {
+          v = src(syzd).Value();
+        } catch (const dao::DaoError& e) {
+          // deleted by another program since the table was opened: its key
+          // is no longer in the source
+          if (e.number() != dao::kErrRecordDeleted) throw;
+          continue;
         }
-        src.MoveNext();
+        if (v.isNull()) continue;
+        if (textKey) {
+          const QString k = v.toString().toCaseFolded();
+          if (!byText.contains(k)) byText.insert(k, src.AbsolutePosition());
+        } else if (!byNumber.contains(v.toDouble())) {
+          byNumber.insert(v.toDouble(), src.AbsolutePosition());
+        }
       }
     }
-    keyPass.reset();
-    const bool sourcePicture = src.Fields().IndexOf(qvdata::album::kPicture) >= 0;
 
     // The mapping by target field: the source field, when there is one.
     const int fields = rs.Fields().Count();
@@ -1355,23 +1420,10 @@ int frmSz::sklr() {
     const auto find = [&](const QString& key) {
       return textKey ? byText.value(key.toCaseFolded(), -1) : byNumber.value(rt::Val(key), -1);
     };
-    // One source row read on this thread (the database objects stay here).
-    std::optional<Reading> held;  // another file's read transaction, and since when
-    QElapsedTimer heldFor;
-    run.beforeMessage = [&] { held.reset(); };
-    struct Unhook {
-      InputRun& run;
-      ~Unhook() { run.beforeMessage = nullptr; }
-    } unhook{run};
+    // One source row read on this thread (the database objects stay here),
+    // in a group of reads.
     const auto read = [&](const QString& key, int at, SourceRecord& r) {
-      std::optional<Reading> record;
-      if (ownFile) {
-        record.emplace(source, reading());
-      } else if (!held || heldFor.elapsed() >= kReadHoldMs) {
-        held.reset();
-        held.emplace(source, true);
-        heldFor.start();
-      }
+      reads.next();
       src.SetAbsolutePosition(at);
       r.key = key;
       r.values.assign(fields, rt::Variant::Null());
@@ -1417,6 +1469,8 @@ int frmSz::sklr() {
     QStringList unmatched;
     QStringList missing;
     const auto readAhead = [&] {
+      if (queued >= n || !checks.wantsMore()) return;
+      SourceReads::Group group(reads);
       for (; queued < n && checks.hasRoom(0); ++queued) {
         const QString key = lstSu.List(queued);
         const int at = find(key);
@@ -1487,6 +1541,7 @@ int frmSz::sklr() {
       } catch (const std::exception& ex) {
         return run.stop(kWriteFailed, ex);
       }
+      if (beforeInputStep) beforeInputStep(InputStep::TakeCheck);
       SourceRecord r = checks.take(idle);
       QString failure = r.error;
       bool counted = false;
@@ -1552,7 +1607,6 @@ int frmSz::sklr() {
       progress();
     }
     if (!run.finish()) return stored;
-    held.reset();
     ui::ResumeNext([&] { datLr.Refresh(); });
     if (!missing.isEmpty())
       ui::MsgBox(QStringLiteral("源表中下列记录已不存在，没有录入。") + kLf2 + QStringLiteral("[") + syzd +

@@ -5,6 +5,7 @@
 #include "management_fixture.h"
 
 #include "data/tables.h"
+#include "platform/dao/command.h"
 #include "support/noise_pictures.h"
 
 #include <QBuffer>
@@ -14,6 +15,18 @@
 
 using qvtest::noiseJpeg;
 using qvtest::numbered;
+
+// The wait for a locked file set for one test.
+class ScopedLockWait {
+ public:
+  explicit ScopedLockWait(int ms) : saved_(dao::LockWait()) { dao::SetLockWait(ms); }
+  ~ScopedLockWait() { dao::SetLockWait(saved_); }
+  ScopedLockWait(const ScopedLockWait&) = delete;
+  ScopedLockWait& operator=(const ScopedLockWait&) = delete;
+
+ private:
+  int saved_;
+};
 
 class InputPageTest : public ManagementTest {
  protected:
@@ -146,6 +159,39 @@ class SourceInputTest : public InputPageTest {
   }
 
   static QString ownFile() { return qvdata::kDatabaseFile; }
+
+  // The run ended with its completion message, and tc02 holds the pictures
+  // in their order from row `first` on.
+  void expectCompleted(const QStringList& prompts, const QList<QByteArray>& pictures, int first = 1) {
+    ASSERT_EQ(prompts.size(), 2) << prompts.join(QLatin1Char('|')).toStdString();  // the question, the completion
+    EXPECT_EQ(prompts[1].toStdString(),
+              QStringLiteral("图片录入完成！  共录入：%1张").arg(pictures.size()).toStdString());
+    for (int i = 0; i < pictures.size(); ++i) {
+      dao::Recordset r = row(first + i);
+      ASSERT_FALSE(r.EOF()) << i;
+      EXPECT_EQ(pictureOf(r), pictures[i]) << i;
+    }
+  }
+
+  // other/other.mdb in the test folder: an album-like table "pics" of rows
+  // 1..n, each with its own copy of the picture, and a table "notes" (n LONG)
+  // for other programs to write.
+  struct OtherDatabase {
+    QString dir;
+    QString path;
+    QList<QByteArray> pictures;
+  };
+  OtherDatabase otherDatabase(int n, const QByteArray& picture) {
+    OtherDatabase o;
+    o.dir = folder.filePath(QStringLiteral("other"));
+    QDir().mkpath(o.dir);
+    o.path = o.dir + QStringLiteral("/other.mdb");
+    dao::Database d = dao::CreateDatabase(o.path);
+    d.Execute(qvdata::albumCreateStatement(QStringLiteral("pics")));
+    d.Execute(QStringLiteral("CREATE TABLE notes (n LONG)"));
+    o.pictures = fill(d, QStringLiteral("pics"), n, picture);
+    return o;
+  }
 
   // Runs the input with every question answered 确定; the messages it showed.
   QStringList runInput(frmSz& f) {

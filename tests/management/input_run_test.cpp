@@ -75,12 +75,7 @@ TEST_F(InputPageTest, ABatchThatCannotCommitUnderAReaderIsNotCounted) {
   const QString first = picture(QStringLiteral("a.jpg"), 64, 48, "JPG");
   writeFile(QStringLiteral("b.jpg"), "not a picture");
   for (const char* name : {"c.jpg", "d.jpg", "e.jpg"}) picture(QString::fromUtf8(name), 32, 24, "JPG");
-  const int wait = dao::LockWait();
-  dao::SetLockWait(300);
-  struct Restore {
-    int wait;
-    ~Restore() { dao::SetLockWait(wait); }
-  } restore{wait};
+  ScopedLockWait wait(300);
   frmSz& f = openOnPage1(true, false);
   f.cmdQx.raiseClick();  // 选择全部
   // While the message about b.jpg waits (a.jpg is committed), another program begins reading.

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 // More records than the read-ahead window holds, each large enough that a
@@ -170,46 +171,66 @@ TEST_F(SourceInputTest, AChosenRecordGoneFromTheSourceIsNamed) {
   EXPECT_EQ(pictureOf(row(2)), pictures[2]);
 }
 
-// Another program writes the source file while an input from it runs, each
-// write waiting at most 200 ms for the file: the run holds no lock on the
-// source between records, so every write goes through, and every record still
-// arrives whole.
+// Another program's connection to a file that waits for a lock on it at most
+// 200 ms, as a tool with a short busy timeout does.
+class ImpatientProgram {
+ public:
+  explicit ImpatientProgram(const QString& path) {
+    sqlite3_open(QFile::encodeName(path).constData(), &db_);
+    sqlite3_busy_timeout(db_, 200);
+  }
+  ~ImpatientProgram() { sqlite3_close(db_); }
+  ImpatientProgram(const ImpatientProgram&) = delete;
+  ImpatientProgram& operator=(const ImpatientProgram&) = delete;
+  // True when the statement went through.
+  bool exec(const QString& sql) {
+    return sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// Another program writes the source file again and again while an input from
+// it runs, each write waiting at most 200 ms for the file: the run holds the
+// source only for short reads, so every write goes through, and every record
+// still arrives whole. Each time the input takes a record's check it waits
+// for the other program's next write, so that writes fall inside the run
+// however the threads are scheduled.
 TEST_F(SourceInputTest, AnotherProgramWritesTheSourceWhileTheInputReadsIt) {
   makeAlbum({});
-  const QString dir = folder.filePath(QStringLiteral("other"));
-  QDir().mkpath(dir);
-  const QString path = dir + QStringLiteral("/other.mdb");
   constexpr int kRows = 60;
-  QList<QByteArray> pictures;
-  {
-    dao::Database o = dao::CreateDatabase(path);
-    o.Execute(qvdata::albumCreateStatement(QStringLiteral("pics")));
-    o.Execute(QStringLiteral("CREATE TABLE notes (n LONG)"));
-    pictures = fill(o, QStringLiteral("pics"), kRows, noiseJpeg(400, 300, 100, 11));
-  }
-  frmSz& f = chooseAll(dir, QStringLiteral("other.mdb"), QStringLiteral("pics"));
+  const OtherDatabase o = otherDatabase(kRows, noiseJpeg(400, 300, 100, 11));
+  frmSz& f = chooseAll(o.dir, QStringLiteral("other.mdb"), QStringLiteral("pics"));
   ASSERT_EQ(f.lstSu.ListCount(), kRows);
 
   std::atomic<bool> running{false}, stop{false};
-  std::atomic<int> during{0}, failed{0};
+  std::atomic<int> attempts{0}, during{0}, failed{0};
   std::thread writer([&] {
-    sqlite3* w = nullptr;
-    sqlite3_open(QFile::encodeName(path).constData(), &w);
-    sqlite3_busy_timeout(w, 200);
+    ImpatientProgram other(o.path);
     while (!stop) {
       const bool inRun = running;
-      if (sqlite3_exec(w, "INSERT INTO notes (n) VALUES (1)", nullptr, nullptr, nullptr) != SQLITE_OK)
+      if (!other.exec(QStringLiteral("INSERT INTO notes (n) VALUES (1)")))
         ++failed;
       else if (inRun && running)
         ++during;
+      ++attempts;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    sqlite3_close(w);
   });
   dlg->clearMessages();
   dlg->responder = [&](const ui::MessageRecord& m) {
     running = m.prompt.startsWith(QStringLiteral("将所选的图片"));  // the run starts after the question
     return ui::vbOK;
+  };
+  int waits = 0;
+  f.beforeInputStep = [&](frmSz::InputStep step) {
+    if (step != frmSz::InputStep::TakeCheck) return;
+    ++waits;
+    const int before = attempts;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (attempts < before + 2 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   };
   f.cmdLr.raiseClick();
   running = false;
@@ -217,15 +238,78 @@ TEST_F(SourceInputTest, AnotherProgramWritesTheSourceWhileTheInputReadsIt) {
   writer.join();
 
   EXPECT_EQ(failed, 0);
-  EXPECT_GE(during, 3);
-  const QStringList prompts = dlg->prompts();
-  ASSERT_EQ(prompts.size(), 2) << prompts.join(QLatin1Char('|')).toStdString();
-  EXPECT_EQ(prompts[1].toStdString(), QStringLiteral("图片录入完成！  共录入：%1张").arg(kRows).toStdString());
-  for (int i = 0; i < kRows; ++i) {
-    dao::Recordset r = row(i + 1);
-    ASSERT_FALSE(r.EOF()) << i;
-    EXPECT_EQ(pictureOf(r), pictures[i]) << i;
-  }
+  EXPECT_EQ(waits, kRows);
+  EXPECT_GE(during, kRows);
+  expectCompleted(dlg->prompts(), o.pictures);
+}
+
+// Whenever the input from another database waits for something (a record's
+// check from the worker threads, a batch's commit), another program that waits
+// at most 200 ms for the file writes the source: every write goes through, and
+// the records read after it see what it wrote.
+TEST_F(SourceInputTest, TheSourceIsFreeForAnotherProgramWheneverTheInputWaits) {
+  makeAlbum({});
+  constexpr int kRows = 100;  // more than the input reads ahead: its reads go on between the writes
+  const OtherDatabase o = otherDatabase(kRows, noiseJpeg(64, 48, 100, 11));
+  frmSz& f = chooseAll(o.dir, QStringLiteral("other.mdb"), QStringLiteral("pics"));
+  ASSERT_EQ(f.lstSu.ListCount(), kRows);
+  ImpatientProgram other(o.path);
+  int checks = 0, commits = 0;
+  QStringList refused;
+  f.beforeInputStep = [&](frmSz::InputStep step) {
+    if (step == frmSz::InputStep::ReadSource) return;
+    const QString at = step == frmSz::InputStep::TakeCheck ? QStringLiteral("check %1").arg(++checks)
+                                                            : QStringLiteral("commit %1").arg(++commits);
+    if (!other.exec(QStringLiteral("UPDATE pics SET 备注 = '%1' WHERE 序号 = %2").arg(at).arg(kRows))) refused << at;
+  };
+  const QStringList prompts = runInput(f);
+  EXPECT_TRUE(refused.isEmpty()) << refused.join(QLatin1Char(',')).toStdString();
+  EXPECT_EQ(checks, kRows);
+  EXPECT_GE(commits, 1);
+  expectCompleted(prompts, o.pictures);
+  // the last record was read after writes to it, and whole
+  const QString last = row(kRows)(QStringLiteral("备注")).Value().toString();
+  EXPECT_TRUE(last.startsWith(QStringLiteral("check ")) || last.startsWith(QStringLiteral("commit "))) << last.toStdString();
+}
+
+// A long input from another database that another program locks for a moment
+// again and again, each time the input begins to read it: the run waits in
+// all far longer than one command may wait for a locked file, but each batch
+// waits less, and the run goes to the end.
+TEST_F(SourceInputTest, ALongRunUnderRepeatedShortLocksGoesToTheEnd) {
+  ScopedLockWait wait(1500);
+  static constexpr int kLockMs = 200;
+  makeAlbum({});
+  constexpr int kRows = 600;
+  const OtherDatabase o = otherDatabase(kRows, noiseJpeg(16, 12, 100, 11));
+  frmSz& f = chooseAll(o.dir, QStringLiteral("other.mdb"), QStringLiteral("pics"));
+  ASSERT_EQ(f.lstSu.ListCount(), kRows);
+  // Each lock is taken before the input's read begins and let go kLockMs later.
+  std::thread holder;
+  int locks = 0;
+  f.beforeInputStep = [&](frmSz::InputStep step) {
+    if (step != frmSz::InputStep::ReadSource) return;
+    if (holder.joinable()) holder.join();
+    std::promise<bool> taken;
+    std::future<bool> isTaken = taken.get_future();
+    holder = std::thread([path = o.path, taken = std::move(taken)]() mutable {
+      sqlite3* db = nullptr;
+      sqlite3_open(QFile::encodeName(path).constData(), &db);
+      sqlite3_busy_timeout(db, 60'000);
+      const bool ok = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+      taken.set_value(ok);
+      std::this_thread::sleep_for(std::chrono::milliseconds(kLockMs));
+      sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+    });
+    EXPECT_TRUE(isTaken.get());
+    ++locks;
+  };
+  const QStringList prompts = runInput(f);
+  if (holder.joinable()) holder.join();
+  expectCompleted(prompts, o.pictures);
+  EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02")), kRows);
+  EXPECT_GT(locks * kLockMs, 2 * dao::LockWait()) << locks;  // the locks outlasted one wait by far
 }
 
 // Databases made by earlier versions of this program, chosen as the source:
