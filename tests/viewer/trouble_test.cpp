@@ -423,8 +423,13 @@ TEST_F(ViewerTest, APageShownWhileItsAlbumMovesIntoTheStoreStaysAsItIs) {
   other.exec("COMMIT");
   const QString clock = viewer::clockText(rt::Clock::now());
   int clockLost = 0;
+  float furthest = 0;
   const auto moved = [&] {
     if (f.sta1.Panels(4).Text() != clock) ++clockLost;
+    if (f.sta1.ProgressVisible() && f.sta1.ProgressValue() > furthest) {
+      if (furthest == 0) qvtest::renderForm(f, "frmTp-moving-pictures-on");
+      furthest = f.sta1.ProgressValue();
+    }
     return raw.number("SELECT count(*) FROM tc01 WHERE typeof(图片) = 'integer'") == 40 &&
            raw.number("SELECT count(*) FROM sqlite_master WHERE name = 'tc01' AND sql GLOB '*APART*'") == 1 &&
            !f.sta1.ProgressVisible();
