@@ -212,11 +212,7 @@ void frmTp::scheduleHousekeeping(int handlersRunning) {
 }
 
 void frmTp::housekeeping() {
-  if (!storeChecked_) {
-    ResumeNext([&] { storeChecked_ = mekTp::sjk.UsePictureStore(); });
-    // a store made only now: the keeper, which found none, goes again
-    if (storeChecked_ && keeper_ && keeper_->Finished()) ResumeNext([&] { startKeeper(); });
-  }
+  if (!storeChecked_) ResumeNext([&] { storeChecked_ = mekTp::sjk.UsePictureStore(); });
   // the page pictures share the store's rows: filled once the store is checked
   if (storeChecked_ && !pagePicturesFilled_) pagePicturesFilled_ = fillPagePictures();
   if (albumStorePending_) {
