@@ -265,6 +265,8 @@ void frmTp::buildLayout() {
   sta1.Panels().Add(4).setWidth(2681);
   tmr1.setInterval(100);
   tmr1.setEnabled(true);
+  housekeepingTimer_.setEnabled(false);
+  housekeepingTimer_.setInterval(1000);
 
   // ---- the date panel
   floatingPanel(picRq, {2000, 2000, 3400, 1400}, Label10, {990, 60, 1275, 180}, QStringLiteral("请设置筛选日期"),
@@ -383,6 +385,7 @@ void frmTp::wireEvents() {
   UI_EVENT(imgXy, MouseDown);
   UI_EVENT(imgXy, MouseMove);
   UI_EVENT(imgXy, MouseUp);
+  housekeepingTimer_.Timer = [this] { scheduleHousekeeping(1); };  // its own tick is the one handler running
 }
 
 void registerViewerForms() { ui::registerForm<frmTp>(QStringLiteral("frmTp")); }

@@ -251,11 +251,32 @@ class frmTp : public ui::Form {
   int32_t drawnCols_ = 1, drawnCellW_ = 0, drawnCellH_ = 0;
   bool drawnLabelsFit_ = false;
   bool pointerLoaded = false;
-  // The database's housekeeping in the background (see dao::StoreKeeper),
-  // and what it is doing, shown in the clock's panel while it moves pictures.
+  // The database's housekeeping in the background (see dao::StoreKeeper);
+  // while it moves pictures, a small progress bar at the status bar's end.
   std::unique_ptr<dao::StoreKeeper> keeper_;
-  QString keeperText_;
   void startKeeper();
+  // The statement and parameters the open album's rows (tcjl) were read
+  // with, so that they can be read again.
+  QString rowsSql_;
+  QList<rt::Variant> rowsParams_;
+  // Housekeeping the start could not do while another program held the
+  // file (the store check, filling the page pictures, storing the album
+  // opened) and the open album
+  // read again after the keeper gave it back its declarations: done
+  // quietly when the file is free, tried again every second meanwhile.
+  bool storeChecked_ = true;
+  bool pagePicturesFilled_ = true;
+  bool rereadPending_ = false;
+  bool starting_ = false;           // the load opens the start-up album
+  bool albumStorePending_ = false;  // the album opened at the start, not yet stored
+  QString albumToStore_;            // its table name without "tc"
+  void storeOpenedAlbum();
+  ui::TimerControl housekeepingTimer_{this};
+  void housekeeping();        // whatever of it is pending, now
+  void scheduleHousekeeping(int handlersRunning);
+  bool fillPagePictures();    // false: the file was locked
+  bool rereadAlbum();         // false: the file was locked
+  void drawPage(bool showPosition);  // xstp; without the position in the status bar
   ui::Picture pointerIcon;  // the pointer over the category buttons ("s1.ico")
 };
 

@@ -20,10 +20,10 @@ void frmTp::tpsx() {
   if (!qvdata::isAlbumTableName(mekTp::dqbm)) return;
   const viewer::FilterStatement st = viewer::filterStatement(mekTp::dqbm, lbbh, rqtj, xhtj);
   tcjl = dao::Recordset();
-  ResumeNext([&] {
-    tcjl = st.codeBound ? mekTp::sjk.OpenRecordset(st.sql, {rt::Variant(lbbh)})
-                        : mekTp::sjk.OpenRecordset(st.sql);
-  });
+  rowsSql_ = st.sql;
+  rowsParams_.clear();
+  if (st.codeBound) rowsParams_ << rt::Variant(lbbh);
+  ResumeNext([&] { tcjl = mekTp::sjk.OpenRecordset(rowsSql_, rowsParams_); });
   ResumeNext([&] {
     if (tcjl && tcjl.RecordCount() > 0) {
       tcjl.MoveLast();

@@ -76,7 +76,9 @@ void frmTp::closeSingleView() {
   txtB0.setVisible(false);
 }
 
-void frmTp::xstp() {
+void frmTp::xstp() { drawPage(true); }
+
+void frmTp::drawPage(bool showPosition) {
   setMousePointer(ui::vbArrowHourglass);
   txtWd.setVisible(false);
   prg1.setVisible(myzs >= 2);
@@ -204,10 +206,12 @@ void frmTp::xstp() {
   prg1.setVisible(false);
   pic0.setVisible(false);
   imgSh.setVisible(false);
-  ResumeNext([&] {
-    sta1.Panels(3).setText(ztwz + QStringLiteral(" 第 ") + QString::number(haveRows ? qswz : 0) +
-                           QStringLiteral(" 张"));
-  });
+  if (showPosition) {
+    ResumeNext([&] {
+      sta1.Panels(3).setText(ztwz + QStringLiteral(" 第 ") + QString::number(haveRows ? qswz : 0) +
+                             QStringLiteral(" 张"));
+    });
+  }
   qswz -= myzs;
   setMousePointer(ui::vbArrow);
   prefetchNextPage(*this, table, g, actual);

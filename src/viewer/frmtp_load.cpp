@@ -2,6 +2,8 @@
 #include "viewer/frmtp.h"
 
 #include "data/tables.h"
+#include "platform/dao/command.h"
+#include "platform/dao/tablefill.h"
 #include "platform/os/folders.h"
 #include "platform/runtime/basic.h"
 #include "platform/runtime/colour.h"
@@ -93,7 +95,8 @@ void frmTp::Form_Load() {
   // (reclaiming, moving older albums' pictures into the store) goes on in
   // the background.
   if (settingsRead) {
-    ResumeNext([&] { mekTp::sjk.UsePictureStore(); });
+    storeChecked_ = false;
+    ResumeNext([&] { storeChecked_ = mekTp::sjk.UsePictureStore(); });
     startKeeper();
   }
   ResumeNext([&] {
@@ -134,7 +137,9 @@ void frmTp::Form_Load() {
       mnuCd[i].setVisible(true);
     }
   });
-  // 14. the start-up album, found by its table name
+  // 14. the start-up album, found by its table name (storing it for the
+  // next start is housekeeping, done with the rest below)
+  starting_ = true;
   ResumeNext([&] {
     const int index = entryOf(cdbm, startAlbum);
     dao::Recordset bm = mekTp::sjk.OpenRecordset(
@@ -144,6 +149,7 @@ void frmTp::Form_Load() {
     else
       dkxc(index);
   });
+  starting_ = false;
   // 16. the main title in the status bar and the banner
   ResumeNext([&] { sta1.Panels(1).setText(zbt); });
   ResumeNext([&] { txtWd.setText(QStringLiteral(" ") + zbt); });
@@ -151,50 +157,109 @@ void frmTp::Form_Load() {
   ResumeNext([&] {
     if (Width() <= 12000) pic0.Move(1950, 510, Width() - 2130, Height() - 1560);
   });
-  // 18. page pictures, filled once from the demo album
-  ResumeNext([&] {
-    dao::Recordset pm = mekTp::sjk.OpenRecordset(QStringLiteral("SELECT * FROM pmtp ORDER BY [序号]"));
-    if (pm.RecordCount() > 0) return;
-    dao::Recordset src = mekTp::sjk.OpenRecordset(QStringLiteral("SELECT * FROM tc00 WHERE 序号 > 16"));
-    if (src.RecordCount() == 0) return;
-    src.MoveLast();
-    src.MoveFirst();
-    const int n = src.RecordCount();
-    for (int i = 1; i <= n; ++i) {
-      ResumeNext([&] {
-        pm.AddNew();
-        pm(qvdata::pagepicture::kNumber) = rt::Variant(static_cast<int32_t>(i));
-        pm(qvdata::pagepicture::kPixels) = src(qvdata::album::kPixels).Value();
-        pm(qvdata::pagepicture::kPicture) = src(qvdata::album::kPicture).Value();
-        pm.Update();
-      });
-      ResumeNext([&] { src.MoveNext(); });
-    }
-  });
+  // 18. page pictures, filled once from the demo album: housekeeping, done
+  // now or, while another program holds the file, once it is free
+  pagePicturesFilled_ = mekTp::sjk.IsNothing();
+  housekeeping();
 }
 
 void frmTp::Form_Unload(int& Cancel) {
   tmr1.setEnabled(false);
   tmr2.setEnabled(false);
+  housekeepingTimer_.setEnabled(false);
   keeper_.reset();
+  sta1.HideProgress();
 }
 
 void frmTp::startKeeper() {
   dao::StoreKeeper::Events events;
+  // moving pictures: a small bar at the status bar's end, its tip saying
+  // which album and how far; gone when the keeper is done
   events.progress = [this](const dao::StoreKeeper::Progress& p) {
-    keeperText_ = p.table.isEmpty() ? QString()
-                                    : QStringLiteral("整理像册%1 %2/%3").arg(p.table).arg(p.done).arg(p.total);
-    ResumeNext([&] { tmr1_Timer(); });  // the clock's panel shows it
+    if (p.table.isEmpty()) {
+      ResumeNext([&] { sta1.HideProgress(); });
+      return;
+    }
+    const float percent = p.total > 0 ? 100.0f * static_cast<float>(p.done) / static_cast<float>(p.total) : 0.0f;
+    ResumeNext([&] {
+      sta1.ShowProgress(percent, QStringLiteral("整理像册%1 %2/%3").arg(p.table).arg(p.done).arg(p.total));
+    });
   };
-  // an album given back its declarations is read again, and its page drawn
-  // again when one is shown (not the cover or a single picture)
+  // the open album given back its declarations is read again
   events.restored = [this](const QString& table) {
     if (table.compare(mekTp::dqbm, Qt::CaseInsensitive) != 0) return;
-    const bool pageShown = !pic0.Visible();
-    ResumeNext([&] { tpsx(); });
-    if (pageShown) ResumeNext([&] { xstp(); });
+    rereadPending_ = true;
+    scheduleHousekeeping(0);
   };
   keeper_ = std::make_unique<dao::StoreKeeper>(mekTp::sjk.Name(), qvdata::ownTableStatement, std::move(events));
+}
+
+// ---- housekeeping left for later ---------------------------------------------------
+
+namespace {
+// How long a piece of housekeeping waits for a locked file before it is
+// left for the next try (a second later).
+constexpr int kHousekeepingWaitMs = 100;
+}  // namespace
+
+void frmTp::scheduleHousekeeping(int handlersRunning) {
+  // Not in the middle of another handler (a message box of a command is
+  // up): the album it works on is not replaced under it.
+  if (ui::handlerDepth() <= handlersRunning)
+    housekeeping();
+  else
+    housekeepingTimer_.setEnabled(true);
+}
+
+void frmTp::housekeeping() {
+  if (!storeChecked_) ResumeNext([&] { storeChecked_ = mekTp::sjk.UsePictureStore(); });
+  // the page pictures share the store's rows: filled once the store is checked
+  if (storeChecked_ && !pagePicturesFilled_) pagePicturesFilled_ = fillPagePictures();
+  if (albumStorePending_) {
+    dao::CommandScope quiet(kHousekeepingWaitMs);
+    // any failure but a lock (no settings row) is left as it is
+    if (ResumeNext([&] { storeOpenedAlbum(); }) || ui::Err().Number != dao::kErrLocked) albumStorePending_ = false;
+  }
+  if (rereadPending_) rereadPending_ = !rereadAlbum();
+  const bool pending = !storeChecked_ || !pagePicturesFilled_ || albumStorePending_ || rereadPending_;
+  if (pending != housekeepingTimer_.Enabled()) housekeepingTimer_.setEnabled(pending);
+}
+
+bool frmTp::fillPagePictures() {
+  namespace pp = qvdata::pagepicture;
+  const dao::TableFill fill{qvdata::kPagePictureTable,
+                            pp::kNumber,
+                            qvdata::kDemoAlbum,
+                            QStringLiteral("序号 > 16"),
+                            {{pp::kPixels, qvdata::album::kPixels}, {pp::kPicture, qvdata::album::kPicture}}};
+  bool done = true;
+  // any failure but a lock (no such table) is left for the next start
+  ResumeNext([&] { done = dao::FillEmptyTable(mekTp::sjk, fill); });
+  return done;
+}
+
+bool frmTp::rereadAlbum() {
+  if (!tcjl || rowsSql_.isEmpty()) return true;
+  // the same statement: the same rows and filter, each field now of its
+  // present declaration; the window keeps its page, texts and single picture
+  dao::CommandScope quiet(kHousekeepingWaitMs);
+  dao::Recordset rows;
+  if (!ResumeNext([&] { rows = mekTp::sjk.OpenRecordset(rowsSql_, rowsParams_); }))
+    return ui::Err().Number != dao::kErrLocked;
+  ResumeNext([&] {
+    if (rows.RecordCount() == 0) return;
+    if (tcjl.EOF()) {
+      rows.MoveLast();
+      rows.MoveNext();
+    } else if (tcjl.AbsolutePosition() > 0) {
+      rows.SetAbsolutePosition(std::min(tcjl.AbsolutePosition(), rows.RecordCount() - 1));
+    }
+  });
+  tcjl = rows;
+  // a page shown (not the cover, a single picture or the redraw hint) is
+  // drawn again from the rows read now
+  if (!pic0.Visible()) ResumeNext([&] { drawPage(false); });
+  return true;
 }
 
 // ---- album opening -----------------------------------------------------------
@@ -224,8 +289,8 @@ void frmTp::dkbm(const QString& table, const QString& title, int menuIndex) {
   }
   // open the rows before anything changes, so a refused opening leaves the
   // window as it was (the error is reported by the caller's event boundary)
-  dao::Recordset rows =
-      mekTp::sjk.OpenRecordset(QStringLiteral("SELECT * FROM ") + newTable + QStringLiteral(" ORDER BY [序号]"));
+  const QString rowsSql = QStringLiteral("SELECT * FROM ") + newTable + QStringLiteral(" ORDER BY [序号]");
+  dao::Recordset rows = mekTp::sjk.OpenRecordset(rowsSql);
   tcbt = title;
 
   for (int i = 0; i <= mnuCd.UBound(); ++i)
@@ -243,6 +308,8 @@ void frmTp::dkbm(const QString& table, const QString& title, int menuIndex) {
   shpAn.setVisible(false);
 
   tcjl = rows;
+  rowsSql_ = rowsSql;
+  rowsParams_.clear();
   if (tcjl.RecordCount() > 0) {
     tcjl.MoveLast();
     tcjl.MoveFirst();
@@ -265,12 +332,19 @@ void frmTp::dkbm(const QString& table, const QString& title, int menuIndex) {
   button(2).setToolTipText(QStringLiteral("关闭像册"));
 
   // the album opened is stored for the next start (written only when it
-  // changes: the start reopens the stored one)
+  // changes: the start reopens the stored one); at the start this is
+  // housekeeping, which does not wait for a file another program holds
+  albumToStore_ = mekTp::dqbm.mid(2);
+  albumStorePending_ = starting_;
+  if (!starting_) storeOpenedAlbum();
+}
+
+void frmTp::storeOpenedAlbum() {
   dao::Recordset sz = mekTp::sjk.OpenRecordset(qvdata::kSettingsTable);
   sz.MoveFirst();
-  if (sz(qvdata::settings::kCurrentAlbum).Value().toString() != mekTp::dqbm.mid(2)) {
+  if (sz(qvdata::settings::kCurrentAlbum).Value().toString() != albumToStore_) {
     sz.Edit();
-    sz(qvdata::settings::kCurrentAlbum) = rt::Variant(mekTp::dqbm.mid(2));
+    sz(qvdata::settings::kCurrentAlbum) = rt::Variant(albumToStore_);
     sz.Update();
   }
 }
@@ -329,6 +403,7 @@ void frmTp::lstLs_Click() {
 
 void frmTp::mnuTg_Click() {
   viewer::requireUnlocked(mekTp::sjk);
+  albumStorePending_ = false;  // the album closed is what is stored
   tcjl.Close();
   mekTp::dqbm = qvdata::kDemoAlbum;
   ResumeNext([&] { anxs(); });

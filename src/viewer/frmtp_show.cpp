@@ -60,7 +60,7 @@ void frmTp::picYc_DragDrop(ui::Control& Source, float X, float Y) { Source.Move(
 
 void frmTp::tmr1_Timer() {
   const QDateTime now = rt::Clock::now();
-  sta1.Panels(4).setText(keeperText_.isEmpty() ? viewer::clockText(now) : keeperText_);
+  sta1.Panels(4).setText(viewer::clockText(now));
   if (!xpm) {
     const viewer::BannerColours c = viewer::bannerColours(now.time().second());
     txtWd.setForeColor(ui::fromQColor(c.text));

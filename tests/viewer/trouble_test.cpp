@@ -7,12 +7,16 @@
 #include "platform/dao/command.h"
 #include "support/noise_pictures.h"
 #include "support/raw_sqlite.h"
+#include "support/render_form.h"
+#include "viewer/tprules.h"
 #include "viewer/tppages.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QMainWindow>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -255,22 +259,24 @@ int cellsWithPictures(frmTp& f, int cells) {
 // Another program reads the file while the program starts, beyond every wait:
 // the store check and the keeper's work cannot commit. Nothing is said (the
 // user asked for none of it), no transaction stays open behind the window,
-// and what the user does afterwards is saved.
+// what the user does afterwards is saved, and the housekeeping is done once
+// the file is free: the same start checks the store and marks the picture
+// that nothing names, and the next start deletes it.
 TEST_F(DatabaseTroubleTest, StartUpHousekeepingUnderAReadLockSaysNothingAndNoLaterEditIsLost) {
   // a first start has stored what a start stores (the album, the page pictures)
   ui::Unload(open());
   ui::flushUnloadedForms();
   mekTp::sjk = dao::Database();
-  {
-    qvtest::RawSqlite raw(folder.databasePath());
-    raw.exec("DELETE FROM MSysQvThumbnails WHERE pic = 0");                 // the start-up check has to write
-    raw.exec("INSERT INTO MSysQvPictures (bytes) VALUES (x'00112233')");  // and the keeper too
-  }
+  qvtest::RawSqlite raw(folder.databasePath());
+  raw.exec("DELETE FROM MSysQvThumbnails WHERE pic = 0");                 // the start-up check has to write
+  raw.exec("INSERT INTO MSysQvPictures (bytes) VALUES (x'00112233')");  // and the keeper too
+  const int64_t unnamed = raw.number("SELECT max(id) FROM MSysQvPictures");
   other = std::make_unique<OtherProgram>(folder.databasePath());
   ASSERT_TRUE(other->read());
   frmTp& f = open();
   for (const auto& m : dlg->messages()) ADD_FAILURE() << m.prompt.toStdString();
   EXPECT_TRUE(dlg->messages().empty());
+  EXPECT_EQ(raw.number("SELECT count(*) FROM MSysQvThumbnails WHERE pic = 0"), 0);
   other->release();
 
   // the window holds no lock: another program writes at once
@@ -285,53 +291,81 @@ TEST_F(DatabaseTroubleTest, StartUpHousekeepingUnderAReadLockSaysNothingAndNoLat
   // a switch is stored, and still there once the program has ended
   click(f.chkBq[0]);
   EXPECT_TRUE(dlg->messages().empty());
+  // what the start could not do is done now that the file is free
+  EXPECT_TRUE(settle([&] {
+    return raw.number("SELECT count(*) FROM MSysQvThumbnails WHERE pic = 0 AND ver > 0") == 1 &&
+           raw.number(QStringLiteral("SELECT count(*) FROM MSysQvUnnamed WHERE id = %1").arg(unnamed)) == 1;
+  }, 60000));
   ui::Unload(f);
   ui::flushUnloadedForms();
   mekTp::sjk = dao::Database();
   EXPECT_TRUE(setting("显示标签").toBool());
-  // the next start does what this one could not
+  // the next start deletes the picture that an earlier one found unnamed
   open();
-  qvtest::RawSqlite raw(folder.databasePath());
-  EXPECT_TRUE(settle([&] { return raw.number("SELECT count(*) FROM MSysQvUnnamed") == 1; }));
-  EXPECT_EQ(raw.number("SELECT count(*) FROM MSysQvThumbnails WHERE pic = 0 AND ver > 0"), 1);
+  EXPECT_TRUE(settle([&] {
+    return raw.number(QStringLiteral("SELECT count(*) FROM MSysQvPictures WHERE id = %1").arg(unnamed)) == 0;
+  }, 60000));
+  EXPECT_EQ(raw.number("SELECT count(*) FROM MSysQvUnnamed"), 0);
   EXPECT_TRUE(dlg->messages().empty());
 }
 
 namespace {
 
-// The demo album as an older version left it: every picture inside its row
-// (here photo-like ones of about a megabyte, so that moving them takes a while).
-void makeDemoAlbumOfTheOlderLayout(const QString& path, int rows) {
+// An album as an older version left it: every picture inside its row, each
+// a photo-like one of w x h pixels (640 x 480: about 300 KB, so that moving
+// them takes a while). Returns the pictures by 序号 (from 1).
+QList<QByteArray> makeAlbumOfTheOlderLayout(const QString& path, const QString& table, int rows, int w = 640,
+                                            int h = 480) {
   qvtest::RawSqlite raw(path);
-  raw.exec("DROP TABLE tc00");
-  raw.exec("CREATE TABLE tc00 (\"序号\" LONG, \"编号\" TEXT(10) COLLATE NOCASE, \"大小\" SINGLE, "
-           "\"规格\" TEXT(12) COLLATE NOCASE, \"日期\" DATETIME, \"备注\" TEXT(50) COLLATE NOCASE, \"图片\" LONGBINARY(5))");
-  const QByteArray photo = qvtest::noiseJpeg(640, 480);
-  for (int i = 1; i <= rows; ++i)
-    raw.execBlob(QStringLiteral("INSERT INTO tc00 (序号, 编号, 规格, 图片) VALUES (%1, '', '640 * 480', ?)").arg(i),
-                 qvtest::numbered(photo, i).repeated(1));
+  raw.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+  raw.exec(QStringLiteral("CREATE TABLE %1 (\"序号\" LONG, \"编号\" TEXT(10) COLLATE NOCASE, \"大小\" SINGLE, "
+                          "\"规格\" TEXT(12) COLLATE NOCASE, \"日期\" DATETIME, \"备注\" TEXT(50) COLLATE NOCASE, "
+                          "\"图片\" LONGBINARY(5))")
+               .arg(table));
+  const QByteArray photo = qvtest::noiseJpeg(w, h);
+  QList<QByteArray> pictures;
+  for (int i = 1; i <= rows; ++i) {
+    pictures << qvtest::numbered(photo, i);
+    raw.execBlob(QStringLiteral("INSERT INTO %1 (序号, 编号, 规格, 图片) VALUES (%2, '', '%3 * %4', ?)")
+                     .arg(table)
+                     .arg(i)
+                     .arg(w)
+                     .arg(h),
+                 pictures.back());
+  }
+  return pictures;
 }
 
 }  // namespace
 
 // An album of the older layout shows at once; its pictures move into the
-// store in the background while the clock's panel says how far it is, and
-// the page shows the same pictures throughout.
+// store in the background while a small bar at the status bar's end (its
+// tip naming the album) says how far it is, the clock's panel shows the
+// time throughout, and the page shows the same pictures.
 TEST_F(ViewerTest, AnOlderAlbumMovesIntoTheStoreWhileTheWindowShowsIt) {
-  makeDemoAlbumOfTheOlderLayout(folder.databasePath(), 40);
+  makeAlbumOfTheOlderLayout(folder.databasePath(), "tc00", 40);
   frmTp& f = open();
   QStringList shown;
   qvtest::RawSqlite raw(folder.databasePath());
+  const QString clock = viewer::clockText(rt::Clock::now());
+  int clockLost = 0;
+  const auto look = [&] {
+    if (f.sta1.ProgressVisible() && !shown.contains(f.sta1.ProgressToolTip())) shown << f.sta1.ProgressToolTip();
+    if (f.sta1.Panels(4).Text() != clock) ++clockLost;
+  };
   EXPECT_TRUE(settle([&] {
-    const QString t = f.sta1.Panels(4).Text();
-    if (t.startsWith(QStringLiteral("整理像册")) && !shown.contains(t)) shown << t;
+    look();
     return raw.number("SELECT count(*) FROM tc00 WHERE typeof(图片) = 'integer'") == 40 &&
            raw.number("SELECT count(*) FROM sqlite_master WHERE name = 'tc00' AND sql GLOB '*APART*'") == 1;
-  }));
-  EXPECT_TRUE(settle([&] { return !f.sta1.Panels(4).Text().startsWith(QStringLiteral("整理像册")); }));
+  }, 60000));
+  EXPECT_TRUE(settle([&] {
+    look();
+    return !f.sta1.ProgressVisible();
+  }, 60000));
   ASSERT_FALSE(shown.isEmpty());
   for (const QString& t : shown)
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^整理像册tc00 \\d+/40$")).match(t).hasMatch()) << t.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^整理像册tc00 \\d+/\\d+$")).match(t).hasMatch()) << t.toStdString();
+  EXPECT_EQ(clockLost, 0);
   EXPECT_TRUE(dlg->messages().empty());
   // the page shows every picture, and makes thumbnails that the next view uses
   f.txtLs.setText("6列");
@@ -342,6 +376,201 @@ TEST_F(ViewerTest, AnOlderAlbumMovesIntoTheStoreWhileTheWindowShowsIt) {
   f.tlb1.clickButton("xs");
   EXPECT_EQ(cellsWithPictures(f, 25), 25);
   EXPECT_GE(viewer::PageLoader::thumbnailsUsed() - before, 25);  // and the next page's, made ready
+}
+
+// The third page of an album of the older layout is shown while its
+// pictures move into the store. When the move is done and the keeper has
+// given the album the store's declarations, the window has read the album
+// again and still shows that page, with the same status texts; the clock
+// shows the time all along, and the progress bar shows only while the
+// pictures move, beside the panels.
+TEST_F(ViewerTest, APageShownWhileItsAlbumMovesIntoTheStoreStaysAsItIs) {
+  // a first start has stored what a start stores (the page pictures)
+  ui::Unload(open());
+  ui::flushUnloadedForms();
+  mekTp::sjk = dao::Database();
+  const QList<QByteArray> pictures = makeAlbumOfTheOlderLayout(folder.databasePath(), "tc01", 40);
+  qvtest::RawSqlite raw(folder.databasePath());
+  raw.exec("INSERT INTO tcbm (序号, 表名, 标题) VALUES (2, 'tc01', '旧像册')");
+  setSetting("当前像册", rt::Variant(QStringLiteral("01")));
+  ASSERT_TRUE(db().UsePictureStore());  // the album's triggers, as a start that ended at once has given them
+  // another program reads the file: the keeper's first step of moving the
+  // album's pictures cannot commit (it tries again every second) until the
+  // user is on the third page
+  qvtest::RawSqlite other(folder.databasePath());
+  other.exec("BEGIN");
+  other.number("SELECT count(*) FROM tc01");
+  frmTp& f = open();
+  ASSERT_EQ(mekTp::dqbm, "tc01");
+  ASSERT_TRUE(settle([&] { return f.sta1.ProgressVisible(); }, 60000));
+  EXPECT_EQ(f.sta1.ProgressToolTip(), "整理像册tc01 0/40");
+  f.txtLs.setText("2列");
+  f.tlb1.clickButton("xs");
+  f.tlb1.clickButton("xy");
+  f.tlb1.clickButton("xy");
+  ASSERT_EQ(f.txtYh.Text(), "3");
+  ASSERT_EQ(cellsWithPictures(f, 4), 4);
+  const QString pageBox = f.txtYh.Text(), album = f.sta1.Panels(2).Text(), status = f.sta1.Panels(3).Text();
+  const int32_t first = f.qswz;
+  QStringList tags;
+  for (int i = 0; i < 4; ++i) tags << f.imgXs[i].Tag();
+  ASSERT_EQ(status, "全部 共40张 共10页 第 12 张");
+  // the bar stands at the bar's end, beside the clock's panel, whose place and text it leaves alone
+  EXPECT_GE(f.sta1.ProgressLeft(), f.sta1.Panels(4).Left() + f.sta1.Panels(4).Width());
+  EXPECT_EQ(f.sta1.Panels(4).Width(), 2681);
+  qvtest::renderForm(f, "frmTp-moving-pictures");
+
+  other.exec("COMMIT");
+  const QString clock = viewer::clockText(rt::Clock::now());
+  int clockLost = 0;
+  float furthest = 0;
+  const auto moved = [&] {
+    if (f.sta1.Panels(4).Text() != clock) ++clockLost;
+    if (f.sta1.ProgressVisible() && f.sta1.ProgressValue() > furthest) {
+      if (furthest == 0) qvtest::renderForm(f, "frmTp-moving-pictures-on");
+      furthest = f.sta1.ProgressValue();
+    }
+    return raw.number("SELECT count(*) FROM tc01 WHERE typeof(图片) = 'integer'") == 40 &&
+           raw.number("SELECT count(*) FROM sqlite_master WHERE name = 'tc01' AND sql GLOB '*APART*'") == 1 &&
+           !f.sta1.ProgressVisible();
+  };
+  EXPECT_TRUE(settle(moved, 60000));
+  EXPECT_EQ(clockLost, 0);
+  EXPECT_EQ(f.txtYh.Text(), pageBox);
+  EXPECT_EQ(f.qswz, first);
+  EXPECT_EQ(f.sta1.Panels(2).Text(), album);
+  EXPECT_EQ(f.sta1.Panels(3).Text(), status);
+  EXPECT_EQ(cellsWithPictures(f, 4), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(f.imgXs[i].Tag(), tags[i]) << i;
+  EXPECT_TRUE(dlg->messages().empty());
+  // the rows read again name the store: the next page is the fourth, its
+  // pictures each its own
+  f.tlb1.clickButton("xy");
+  EXPECT_EQ(f.txtYh.Text(), "4");
+  EXPECT_EQ(f.sta1.Panels(3).Text(), "全部 共40张 共10页 第 16 张");
+  ASSERT_TRUE(f.tcjl);
+  dao::Recordset rows = f.tcjl.Clone();
+  rows.Move(12);
+  for (int n = 13; n <= 16; ++n, rows.MoveNext()) {
+    EXPECT_EQ(rows("图片").Identity().stored(), true) << n;
+    EXPECT_EQ(rows("图片").GetChunk(0, pictures[n - 1].size() + 1), pictures[n - 1]) << n;
+  }
+}
+
+// The first start of a new file while another program holds the write lock:
+// the window shows at once and says nothing, and fills its page pictures
+// (from the demo album's rows 序号 > 16, in one transaction) once the file
+// is free.
+TEST_F(DatabaseTroubleTest, TheFirstStartUnderAWriteLockShowsTheWindowAndFillsThePagePicturesOnceTheFileIsFree) {
+  qvtest::RawSqlite raw(folder.databasePath());
+  ASSERT_EQ(raw.number("SELECT count(*) FROM pmtp"), 0);  // a new file
+  otherProgramLocks("BEGIN IMMEDIATE");
+  frmTp& f = open();
+  for (const auto& m : dlg->messages()) ADD_FAILURE() << m.prompt.toStdString();
+  EXPECT_TRUE(f.Visible());
+  EXPECT_TRUE(f.window()->isVisible());
+  EXPECT_EQ(f.Caption(), " " + f.zbt);
+  EXPECT_EQ(raw.number("SELECT count(*) FROM pmtp"), 0);
+  // the window goes on meanwhile: the lock holds through a few tries
+  f.tlb1.clickButton("xs");
+  EXPECT_TRUE(dlg->messages().empty());
+  EXPECT_FALSE(settle([&] { return raw.number("SELECT count(*) FROM pmtp") > 0; }, 2500));
+
+  other->release();
+  EXPECT_TRUE(settle([&] { return raw.number("SELECT count(*) FROM pmtp") == 12; }, 60000));
+  EXPECT_TRUE(dlg->messages().empty());
+  // numbered from 1 in the demo album's order, each sharing its row's picture
+  const QList<QByteArray> source =
+      raw.column("SELECT typeof(图片) || ' ' || 图片 || ' ' || 规格 FROM tc00 WHERE 序号 > 16 ORDER BY rowid");
+  ASSERT_EQ(source.size(), 12);
+  EXPECT_TRUE(source[0].startsWith("integer "));
+  EXPECT_EQ(raw.column("SELECT typeof(图片) || ' ' || 图片 || ' ' || 规格 FROM pmtp ORDER BY 序号"), source);
+  EXPECT_EQ(raw.column("SELECT 序号 FROM pmtp ORDER BY 序号").back(), "12");
+}
+
+namespace {
+
+// A file as versions before the store left it: every picture inside its
+// row, picture fields declared without APART, no hidden tables.
+void makeFileOfTheOlderLayout(const QString& path) {
+  {
+    qvtest::RawSqlite raw(path);
+    for (const QByteArray& t : raw.column("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name GLOB 'MSysQv*'"))
+      raw.exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(QString::fromUtf8(t)));
+    for (const QByteArray& t : raw.column("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT GLOB 'MSysQv*' "
+                                          "AND name NOT GLOB 'sqlite_*'")) {
+      const QString table = QString::fromUtf8(t);
+      for (const QByteArray& f : raw.column(QStringLiteral("SELECT name FROM pragma_table_info('%1') WHERE type GLOB "
+                                                           "'LONGBINARY APART*'").arg(table)))
+        raw.exec(QStringLiteral("UPDATE \"%1\" SET \"%2\" = (SELECT bytes FROM MSysQvPictures WHERE id = \"%2\") "
+                                "WHERE typeof(\"%2\") = 'integer'")
+                     .arg(table, QString::fromUtf8(f)));
+    }
+    raw.exec("DROP TABLE MSysQvPictures");
+    raw.exec("DROP TABLE MSysQvThumbnails");
+    raw.exec("DROP TABLE MSysQvUnnamed");
+    raw.exec("DELETE FROM sqlite_sequence WHERE name = 'MSysQvPictures'");
+    const int64_t version = raw.number("PRAGMA schema_version");
+    raw.exec("PRAGMA writable_schema = ON");
+    raw.exec("UPDATE sqlite_master SET sql = replace(sql, 'LONGBINARY APART(', 'LONGBINARY(') WHERE type = 'table'");
+    raw.exec("PRAGMA writable_schema = OFF");
+    raw.exec(QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
+  }
+  qvtest::RawSqlite raw(path);
+  ASSERT_EQ(raw.number("SELECT count(*) FROM sqlite_master WHERE sql GLOB '*APART*' OR name GLOB 'MSysQv*'"), 0);
+  ASSERT_EQ(raw.number("SELECT count(*) FROM pragma_integrity_check WHERE integrity_check <> 'ok'"), 0);
+}
+
+}  // namespace
+
+// A file of the older layout with an empty page-picture table: its first
+// start fills the table from the demo album and moves every picture into
+// the store, and the file grows by no copy of a picture: the page pictures
+// and the demo album's rows share their store rows, and every picture reads
+// as it was.
+TEST_F(ViewerTest, AFileOfTheOlderLayoutDoesNotGrowByThePagePicturesItsFirstStartCopies) {
+  const QString path = folder.databasePath();
+  makeFileOfTheOlderLayout(path);
+  // photo-like pictures of about 1.4 MB: a copy of the twelve page pictures
+  // would outgrow the keeper's step of 8 MB
+  const QList<QByteArray> pictures = makeAlbumOfTheOlderLayout(path, "tc00", 28, 1400, 1100);
+  ASSERT_GT(pictures[0].size(), 1200000);
+  qvtest::RawSqlite raw(path);
+  raw.exec("DELETE FROM pmtp");
+  raw.exec("VACUUM");
+  const auto used = [&] {
+    return QFileInfo(path).size() - raw.number("PRAGMA freelist_count") * raw.number("PRAGMA page_size");
+  };
+  const int64_t before = QFileInfo(path).size(), usedBefore = used();
+
+  frmTp& f = open();
+  EXPECT_TRUE(settle([&] {
+    return raw.number("SELECT count(*) FROM pmtp") == 12 &&
+           raw.number("SELECT count(*) FROM tc00 WHERE typeof(图片) = 'integer'") == 28 &&
+           raw.number("SELECT count(*) FROM sqlite_master WHERE name IN ('tc00', 'pmtp') AND sql GLOB '*APART*'") == 2 &&
+           !f.sta1.ProgressVisible();
+  }, 120000));
+  EXPECT_TRUE(dlg->messages().empty());
+  ui::Unload(f);
+  ui::flushUnloadedForms();
+  mekTp::sjk = dao::Database();
+
+  // at most one step of the keeper's (8 MB) beyond what the file held, and
+  // no more than a small margin in use
+  EXPECT_LE(QFileInfo(path).size(), before + (9 << 20));
+  EXPECT_LE(used(), usedBefore + (1 << 20));
+  EXPECT_EQ(raw.number("SELECT count(*) FROM pmtp p JOIN tc00 t ON t.序号 = p.序号 + 16 WHERE typeof(p.图片) = 'integer' "
+                       "AND p.图片 = t.图片"),
+            12);
+  EXPECT_EQ(raw.number("SELECT count(*) FROM MSysQvPictures WHERE id IN (SELECT 图片 FROM tc00)"), 28);
+  dao::Database db = dao::OpenDatabase(path);
+  dao::Recordset album = db.OpenRecordset("SELECT * FROM tc00 ORDER BY 序号");
+  for (int n = 1; n <= 28; ++n, album.MoveNext())
+    EXPECT_EQ(album("图片").GetChunk(0, pictures[n - 1].size() + 1), pictures[n - 1]) << n;
+  dao::Recordset page = db.OpenRecordset("SELECT * FROM pmtp ORDER BY 序号");
+  ASSERT_EQ(page.RecordCount(), 12);
+  for (int n = 1; n <= 12; ++n, page.MoveNext())
+    EXPECT_EQ(page("图片").GetChunk(0, pictures[n + 15].size() + 1), pictures[n + 15]) << n;
 }
 
 // An album rebuilt by another tool (its declarations rewritten as FLOAT, so

@@ -34,12 +34,14 @@ int elapsedSince(Clock::time_point t) {
 
 }  // namespace
 
-CommandScope::CommandScope() {
+CommandScope::CommandScope() : CommandScope(LockWait()) {}
+
+CommandScope::CommandScope(int waitMs) {
   std::lock_guard<std::mutex> lock(g_mutex);
   savedActive_ = g_command.active;
   savedRemaining_ = g_command.remaining;
   savedLocked_ = g_command.locked;
-  g_command = Command{true, g_wait, QString()};
+  g_command = Command{true, std::max(0, waitMs), QString()};
 }
 
 CommandScope::~CommandScope() {

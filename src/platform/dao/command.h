@@ -22,6 +22,10 @@ namespace dao {
 class CommandScope {
  public:
   CommandScope();   // starts a command with the full wait
+  // Housekeeping inside or outside a command: it waits at most `waitMs` in
+  // all, and a lock it meets is its own (an enclosing command neither
+  // loses its wait to it nor hears of it).
+  explicit CommandScope(int waitMs);
   ~CommandScope();  // the enclosing command (if any) goes on with its own wait
   CommandScope(const CommandScope&) = delete;
   CommandScope& operator=(const CommandScope&) = delete;

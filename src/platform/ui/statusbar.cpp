@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
+#include <QProgressBar>
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +105,10 @@ StatusBar::StatusBar(Container* container) : Control(container) {
   w->setAutoFillBackground(true);
   simple_ = new QLabel(w);
   simple_->hide();
+  progressBar_ = new QProgressBar(w);
+  progressBar_->setTextVisible(false);
+  progressBar_->setRange(0, 1000);
+  progressBar_->hide();
   setDefaultColors(vbButtonFace, vbButtonText);
   attach(w);
   Move(0, 0, 4800, 315);
@@ -125,6 +130,26 @@ void StatusBar::setSimpleText(const QString& t) {
   simpleText_ = t;
   if (simple_) simple_->setText(t);
 }
+
+void StatusBar::ShowProgress(float percent, const QString& toolTip) {
+  progress_ = std::clamp(percent, 0.0f, 100.0f);
+  progressBar_->setValue(int(std::lround(progress_ * 10)));
+  progressBar_->setToolTip(toolTip);
+  if (progressShown_) return;
+  progressShown_ = true;
+  relayout();
+}
+
+void StatusBar::HideProgress() {
+  if (!progressShown_) return;
+  progressShown_ = false;
+  progress_ = 0;
+  relayout();
+}
+
+QString StatusBar::ProgressToolTip() const { return progressBar_->toolTip(); }
+
+float StatusBar::ProgressLeft() const { return Width() - kTwipsPerPixel - kProgressWidth; }
 
 void StatusBar::applyGeometry() {
   Control::applyGeometry();
@@ -170,9 +195,33 @@ void StatusBar::relayout() {
     }
   }
   const float extra = springs ? std::max(0.0f, total - used) / springs : 0;
+  for (auto& p : panels_.items_)
+    if (p->autoSize_ == sbrSpring) p->shownWidth_ = p->minWidth_ + extra;
+  const bool progress = progressShown_ && !simple;
+  if (progress) {
+    // the progress bar's room: what the panels leave at the end, then the
+    // springs' room, then the widest panel's
+    float sum = 0;
+    for (auto& p : panels_.items_)
+      if (p->visible_) sum += p->shownWidth_;
+    float take = std::clamp(sum + kProgressWidth - total, 0.0f, kProgressWidth);
+    for (auto& p : panels_.items_) {
+      if (take <= 0) break;
+      if (!p->visible_ || p->autoSize_ != sbrSpring) continue;
+      const float d = std::min(take, std::max(0.0f, p->shownWidth_ - p->minWidth_));
+      p->shownWidth_ -= d;
+      take -= d;
+    }
+    Panel* widest = nullptr;
+    for (auto& p : panels_.items_)
+      if (p->visible_ && (!widest || p->shownWidth_ > widest->shownWidth_)) widest = p.get();
+    if (take > 0 && widest) widest->shownWidth_ = std::max(widest->minWidth_, widest->shownWidth_ - take);
+  }
+  progressBar_->setVisible(progress);
+  if (progress)
+    progressBar_->setGeometry(px(ProgressLeft()) + 1, 3, std::max(0, px(kProgressWidth) - 3), std::max(0, w->height() - 6));
   float x = kTwipsPerPixel;
   for (auto& p : panels_.items_) {
-    if (p->autoSize_ == sbrSpring) p->shownWidth_ = p->minWidth_ + extra;
     p->left_ = x;
     if (QLabel* l = p->label_) {
       l->setVisible(p->visible_ && !simple);

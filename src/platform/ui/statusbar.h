@@ -9,6 +9,13 @@
 // panels leave; sbrContents panels are as wide as their text (at least
 // MinWidth). With Align 2 (bottom) the bar keeps to the bottom of its
 // container at the container's width.
+//
+// Work going on in the background shows as a small progress bar at the
+// bar's right end, beside the panels and over none of them:
+//   sta1.ShowProgress(40, "整理像册tc01 4/10");   // percent, and its tip
+//   sta1.HideProgress();                          // done
+// While it shows, its room comes from the spring panels, or else from the
+// widest panel; every other panel keeps its width and its text.
 #pragma once
 
 #include <QString>
@@ -19,6 +26,7 @@
 #include "platform/ui/control.h"
 
 class QLabel;
+class QProgressBar;
 
 namespace ui {
 
@@ -98,6 +106,16 @@ class StatusBar : public Control {
   QString SimpleText() const { return simpleText_; }
   void setSimpleText(const QString& t);
 
+  // The progress bar at the bar's end (percent 0..100, clamped).
+  void ShowProgress(float percent, const QString& toolTip = QString());
+  void HideProgress();
+  bool ProgressVisible() const { return progressShown_; }
+  float ProgressValue() const { return progress_; }
+  QString ProgressToolTip() const;
+  // Where it is, in the bar's twips (for tests); its width while shown.
+  float ProgressLeft() const;
+  static constexpr float kProgressWidth = 960;
+
   void relayout();
 
  protected:
@@ -111,6 +129,9 @@ class StatusBar : public Control {
   int align_ = 0, style_ = 0;
   QString simpleText_;
   QLabel* simple_ = nullptr;
+  QProgressBar* progressBar_ = nullptr;
+  bool progressShown_ = false;
+  float progress_ = 0;
   QObject* follower_ = nullptr;
   bool inLayout_ = false;
 };

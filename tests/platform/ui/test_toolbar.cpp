@@ -120,6 +120,20 @@ TEST_F(ToolbarTest, StatusPanelsSliderAndProgress) {
   EXPECT_FLOAT_EQ(f.sta1.Panels(4).Left(), f.sta1.Panels(3).Left() + 5050);
   f.sta1.Panels(3).setAutoSize(ui::sbrSpring);  // takes the rest of the bar
   EXPECT_NEAR(f.sta1.Panels(4).Left() + f.sta1.Panels(4).Width(), 12000 - 15, 1);
+  // a progress bar at the end takes its room from the spring, or else from the widest panel
+  for (int autoSize : {ui::sbrSpring, ui::sbrNoAutoSize}) {
+    f.sta1.Panels(3).setAutoSize(autoSize);
+    const float spring = f.sta1.Panels(3).Width();
+    f.sta1.ShowProgress(40, "tip");
+    EXPECT_TRUE(f.sta1.ProgressVisible());
+    EXPECT_LE(f.sta1.Panels(4).Left() + f.sta1.Panels(4).Width(), f.sta1.ProgressLeft() + 0.5f) << autoSize;
+    EXPECT_FLOAT_EQ(f.sta1.Panels(4).Width(), 2681);
+    EXPECT_FLOAT_EQ(f.sta1.Panels(2).Width(), 2851);
+    EXPECT_LT(f.sta1.Panels(3).Width(), spring);
+    f.sta1.HideProgress();
+    EXPECT_FLOAT_EQ(f.sta1.Panels(3).Width(), spring);
+  }
+  f.sta1.Panels(3).setAutoSize(ui::sbrSpring);
 
   int changes = 0;
   f.sld1.setMin(1);
