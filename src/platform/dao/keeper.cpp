@@ -528,9 +528,8 @@ void moveIntoStore(sqlite3* db, const QString& table, const QStringList& fields,
 }
 
 // The pictures still inside the rows of a table of the program.
-void moveOwnPictures(sqlite3* db, const QString& table, const QList<JetColumnDef>& program, StoreKeeper::Pass& pass,
-                     const StoreKeeper::Events& events, StoreKeeper::State* st) {
-  // the picture fields the table has (a tool may have renamed or dropped one)
+// The picture fields the table has (a tool may have renamed or dropped one).
+QStringList presentPictureFields(sqlite3* db, const QString& table, const QList<JetColumnDef>& program) {
   QStringList present;
   Stmt info(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"));
   const QByteArray tn = table.toUtf8();
@@ -540,8 +539,25 @@ void moveOwnPictures(sqlite3* db, const QString& table, const QList<JetColumnDef
     for (const JetColumnDef& d : program)
       if (ParseJetType(d.type).type == dbLongBinary && d.name.compare(n, Qt::CaseInsensitive) == 0) present << n;
   }
-  sqlite3_reset(info.get());
-  moveIntoStore(db, table, present, pass, events, st);
+  return present;
+}
+
+void moveOwnPictures(sqlite3* db, const QString& table, const QList<JetColumnDef>& program, StoreKeeper::Pass& pass,
+                     const StoreKeeper::Events& events, StoreKeeper::State* st) {
+  moveIntoStore(db, table, presentPictureFields(db, table, program), pass, events, st);
+}
+
+// An album of the older layout gets the store's declarations before its
+// pictures move: the window's bar shows from then on, also while another
+// program keeps that first write waiting.
+void announceMoves(sqlite3* db, const QString& table, const QList<JetColumnDef>& program, const StoreKeeper::Events& events) {
+  int64_t total = 0;
+  for (const QString& f : presentPictureFields(db, table, program)) {
+    Stmt s(db, QStringLiteral("SELECT count(*) FROM %2 WHERE typeof(%1) = 'blob' AND length(%1) <= ?").arg(Quote(f), Quote(table)));
+    sqlite3_bind_int64(s.get(), 1, kMoveBatchBytes);
+    if (s.Step()) total += sqlite3_column_int64(s.get(), 0);
+  }
+  if (total > 0) events.progress(StoreKeeper::Progress{table, 0, total});
 }
 
 // ---- Restoring declarations ------------------------------------------------------
@@ -964,6 +980,7 @@ StoreKeeper::Pass runPass(const QString& path, const OwnStatements& own, uint64_
         OwnTable table{t.name, {}};
         const bool done = step([&] {
           table.program = JetColumns(statement);
+          if (events.progress && planRestore(db, t.name, table.program)) announceMoves(db, t.name, table.program, events);
           if (restoreDeclarations(db, t.name, table.program)) {
             pass.restored << t.name;
             if (events.restored) events.restored(t.name);
@@ -974,8 +991,13 @@ StoreKeeper::Pass runPass(const QString& path, const OwnStatements& own, uint64_
         else
           pending = true;
       }
-      if (!pending) step([&] { reclaim(db, static_cast<int64_t>(session), pass, st); });
+      // The moves before the reclaim: they are what the window shows (its
+      // progress bar), and a reclaim waiting for another program's reader
+      // to let it write its marks must not hold them up. Store rows they
+      // add meanwhile are named, and the reclaim leaves rows newer than
+      // its scan alone anyway.
       for (const OwnTable& t : ready) step([&] { moveOwnPictures(db, t.name, t.program, pass, events, st); });
+      if (!pending) step([&] { reclaim(db, static_cast<int64_t>(session), pass, st); });
     }
     pass.finished = true;
   } catch (const Stopped&) {

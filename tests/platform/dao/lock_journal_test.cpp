@@ -156,16 +156,22 @@ namespace {
 // and the store check of a start. Each is rolled back before its error, so
 // the connection is free again, and the next edits, made once the reader is
 // gone, are in the file after it is closed.
-class FailedCommits : public LockWait {};
-
-TEST_F(FailedCommits, AreRolledBackSoLaterEditsAreKept) {
-  const QString file = dir.filePath("pictures.mdb");
-  {
+class FailedCommits : public LockWait {
+ protected:
+  // A file with an album of one row (a picture of 30000 'a', the remark
+  // "old") whose store check will have to write.
+  QString albumFile(const char* name) {
+    const QString file = dir.filePath(name);
     dao::Database db = dao::CreateDatabase(file);
     db.Execute("CREATE TABLE tc01 ([序号] LONG,[图片] LONGBINARY,[备注] TEXT(50))");
     db.Execute("INSERT INTO tc01 (序号, 图片, 备注) VALUES (1, ?, 'old')", {rt::Variant(QByteArray(30000, 'a'))});
-    db.Execute("DELETE FROM MSysQvThumbnails WHERE pic = 0");  // the store check will have to write
+    db.Execute("DELETE FROM MSysQvThumbnails WHERE pic = 0");
+    return file;
   }
+};
+
+TEST_F(FailedCommits, AreRolledBackSoLaterEditsAreKept) {
+  const QString file = albumFile("pictures.mdb");
   dao::SetLockWait(150);
   dao::Database db = dao::OpenDatabase(file);
   OtherProgram reader(file);
@@ -203,13 +209,7 @@ TEST_F(FailedCommits, AreRolledBackSoLaterEditsAreKept) {
 // memory): the start's store check and the keeper roll back and leave the
 // connection free, and nothing ends the program.
 TEST_F(FailedCommits, HousekeepingThatRunsOutOfMemoryLeavesNoTransactionOpen) {
-  const QString file = dir.filePath("store.mdb");
-  {
-    dao::Database db = dao::CreateDatabase(file);
-    db.Execute("CREATE TABLE tc01 ([序号] LONG,[图片] LONGBINARY,[备注] TEXT(50))");
-    db.Execute("INSERT INTO tc01 (序号, 图片, 备注) VALUES (1, ?, 'old')", {rt::Variant(QByteArray(3000, 'a'))});
-    db.Execute("DELETE FROM MSysQvThumbnails WHERE pic = 0");  // the store check will have to write
-  }
+  const QString file = albumFile("store.mdb");
   dao::Database db = dao::OpenDatabase(file);
   dao::Database::SetStoreCheckFault([] { throw std::bad_alloc(); });
   bool used = true;
