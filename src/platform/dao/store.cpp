@@ -107,12 +107,14 @@ int64_t nextVersion(sqlite3* db) {
   return number(db, QStringLiteral("SELECT ver FROM \"MSysQvThumbnails\" WHERE pic = 0"));
 }
 
-// Store ids start at a number of this file's own between 2^42 and 2^50:
+// Store ids start at a number of this file's own between 2^42 and 10^15:
 // above any row number, size or millisecond time a table may hold, exact as
-// a real, and in another file's range only by a chance of about 1 in 10^8.
+// a real and in the 15 digits SQLite writes a real as text with (a CSV
+// round trip of a FLOAT column), and in another file's range only by a
+// chance of about 1 in 10^7.
 // Ids given before (1, 2, 3, ... in files made by earlier versions) stay.
 constexpr int64_t kFirstBase = int64_t(1) << 42;
-constexpr int64_t kBaseSpan = (int64_t(1) << 50) - (int64_t(1) << 42) - (int64_t(1) << 36);
+constexpr int64_t kBaseSpan = int64_t(1'000'000'000'000'000) - (int64_t(1) << 42) - (int64_t(1) << 36);
 
 void moveIdsToOwnRange(sqlite3* db) {
   if (!HasTable(db, "sqlite_sequence")) return;  // a store another program made again without AUTOINCREMENT

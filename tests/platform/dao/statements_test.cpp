@@ -135,8 +135,8 @@ const std::vector<Case>& cases() {
        // every column as text, the numbers as the tool writes a real
        [](Raw& r, bool plain) {
          r.exec("CREATE TABLE 导入 (\"序号\" TEXT, \"图片\" TEXT)");
-         r.exec(plain ? "INSERT INTO 导入 SELECT 序号 || '.0', 图片 FROM tc02"
-                      : "INSERT INTO 导入 SELECT 序号 || '.0', 图片 || '.0' FROM tc02");
+         r.exec(plain ? "INSERT INTO 导入 SELECT CAST(CAST(序号 AS REAL) AS TEXT), 图片 FROM tc02"
+                      : "INSERT INTO 导入 SELECT CAST(CAST(序号 AS REAL) AS TEXT), CAST(CAST(图片 AS REAL) AS TEXT) FROM tc02");
          r.exec("DELETE FROM tc02");
        },
        {},
