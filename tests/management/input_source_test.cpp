@@ -173,22 +173,9 @@ TEST_F(SourceInputTest, AChosenRecordGoneFromTheSourceIsNamed) {
 
 // Another program's connection to a file that waits for a lock on it at most
 // 200 ms, as a tool with a short busy timeout does.
-class ImpatientProgram {
- public:
-  explicit ImpatientProgram(const QString& path) {
-    sqlite3_open(QFile::encodeName(path).constData(), &db_);
-    sqlite3_busy_timeout(db_, 200);
-  }
-  ~ImpatientProgram() { sqlite3_close(db_); }
-  ImpatientProgram(const ImpatientProgram&) = delete;
-  ImpatientProgram& operator=(const ImpatientProgram&) = delete;
-  // True when the statement went through.
-  bool exec(const QString& sql) {
-    return sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-  }
-
- private:
-  sqlite3* db_ = nullptr;
+struct ImpatientProgram : qvtest::RawSqlite {
+  explicit ImpatientProgram(const QString& path) : RawSqlite(path, 200) {}
+  bool exec(const QString& sql) { return tryExec(sql); }
 };
 
 // Another program writes the source file again and again while an input from

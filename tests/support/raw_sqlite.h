@@ -16,14 +16,19 @@ namespace qvtest {
 
 class RawSqlite {
  public:
-  explicit RawSqlite(const QString& path) {
+  // `waitMs`: how long a statement waits for another connection's lock.
+  explicit RawSqlite(const QString& path, int waitMs = 5000) {
     sqlite3_open(QFile::encodeName(path).constData(), &db_);
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, waitMs);
   }
   ~RawSqlite() { sqlite3_close(db_); }
   RawSqlite(const RawSqlite&) = delete;
   RawSqlite& operator=(const RawSqlite&) = delete;
 
+  // True when the statement went through (a refusal is the test's to judge).
+  bool tryExec(const QString& sql) {
+    return sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
   void exec(const QString& sql) {
     char* err = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
