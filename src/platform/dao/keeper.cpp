@@ -837,9 +837,11 @@ std::optional<Restore> planRestore(sqlite3* db, const QString& table, const QLis
 
 // Gives a table of the program the declarations of its fields back (see
 // above), in one transaction. Returns whether it did.
-bool restoreDeclarations(sqlite3* db, const QString& table, const QList<JetColumnDef>& program) {
+bool restoreDeclarations(sqlite3* db, const QString& table, const QList<JetColumnDef>& program,
+                         const std::function<void()>& planned = {}) {
   // looked at without a lock first: mostly there is nothing to do
   if (!planRestore(db, table, program)) return false;
+  if (planned) planned();
   Txn txn(db, true);
   const std::optional<Restore> r = planRestore(db, table, program);
   if (!r) return false;
@@ -980,8 +982,10 @@ StoreKeeper::Pass runPass(const QString& path, const OwnStatements& own, uint64_
         OwnTable table{t.name, {}};
         const bool done = step([&] {
           table.program = JetColumns(statement);
-          if (events.progress && planRestore(db, t.name, table.program)) announceMoves(db, t.name, table.program, events);
-          if (restoreDeclarations(db, t.name, table.program)) {
+          const auto announce = [&] {
+            if (events.progress) announceMoves(db, t.name, table.program, events);
+          };
+          if (restoreDeclarations(db, t.name, table.program, announce)) {
             pass.restored << t.name;
             if (events.restored) events.restored(t.name);
           }
