@@ -1,0 +1,48 @@
+// What the store's housekeeping (keeper.cpp) shares with its restore of
+// rebuilt tables' declarations (restore.cpp).
+#pragma once
+
+#include "platform/dao/internal.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace dao::detail {
+
+// How long the keeper waits for a lock: for the write lock a while (others
+// still read meanwhile); to commit, briefly, since while a commit waits for
+// the readers to finish no new reader may start, and the window reads all
+// the time.
+inline constexpr int kLockWaitMs = 1000;
+inline constexpr int kCommitWaitMs = 25;
+
+// A transaction of the keeper's, rolled back unless committed.
+class Txn {
+ public:
+  Txn(sqlite3* db, bool write) : db_(db) { ExecSql(db, write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")); }
+  ~Txn() {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  void Commit() {
+    struct Brief {
+      sqlite3* db;
+      ~Brief() { sqlite3_busy_timeout(db, kLockWaitMs); }
+    } brief{db_};
+    sqlite3_busy_timeout(db_, kCommitWaitMs);
+    detail::Commit(db_);
+  }
+
+ private:
+  sqlite3* db_;
+};
+
+// Gives a table of the program rebuilt by another tool the type names of
+// its own fields back, inside the tool's statement, in one transaction of
+// its own; `planned` runs once there is something to do, before the write
+// lock is taken. Returns whether it did.
+bool RestoreDeclarations(sqlite3* db, const QString& table, const QList<JetColumnDef>& program,
+                         const std::function<void()>& planned = {});
+
+}  // namespace dao::detail
