@@ -77,10 +77,11 @@ bool lockFailure(const DaoError& e) { return e.number() == kErrLocked; }
 //
 // The scan reads every table in pieces, each a read of its own of a few
 // tens of milliseconds, and gives the file back between them: the window's
-// edits and other programs' commits wait at most about a piece. What moves
-// while the scan goes on is covered by the two starts a deletion needs and
-// by the triggers, which clear a picture's mark whenever a picture field is
-// written with its id or a store row is added with it (store.cpp).
+// edits and other programs' commits wait at most about a piece. Only a scan
+// during which nothing else was committed marks or deletes (reclaimOnce),
+// and a picture goes only when two such scans of two starts found it
+// unnamed, with no write of its id into a picture field or the store
+// between them (the triggers clear its mark, store.cpp).
 
 // The stored ids named by the values handed to qv_name.
 struct Names {
@@ -206,6 +207,11 @@ ScanKey scanKey(sqlite3* db, const TableInfo& t, const QStringList& columns) {
   return key;
 }
 
+std::function<void(const QString&, int)>& scanHook() {
+  static std::function<void(const QString&, int)> hook;
+  return hook;
+}
+
 // The values of one table, handed to qv_name, a piece at a time. typeof()
 // reads a row's header alone, so no blob (a picture inside a row) is ever
 // loaded; numbers and texts are.
@@ -250,8 +256,10 @@ void collectNames(sqlite3* db, const TableInfo& t, StoreKeeper::State* st) {
       v.clear();
     }
   } after;
-  for (bool done = false; !done;) {
+  bool done = false;
+  for (int piece = 0; !done; ++piece) {
     checkStop(st);
+    if (scanHook()) scanHook()(t.name, piece);
     untilUnlocked(db, st, [&] {
       Stmt s(db, after.v.empty() ? first : next);
       for (size_t k = 0; k < after.v.size(); ++k) sqlite3_bind_value(s.get(), static_cast<int>(k + 1), after.v[k]);
@@ -294,10 +302,38 @@ std::vector<int64_t> storedIds(sqlite3* db) {
   return column64(db, QStringLiteral("SELECT id FROM \"MSysQvPictures\" INDEXED BY \"MSysQvPicturesId\""));
 }
 
-void reclaim(sqlite3* db, int64_t session, StoreKeeper::Pass& pass, StoreKeeper::State* st) {
+// The number that changes whenever another connection (the window's, another
+// program's) commits to the file; this connection's own commits leave it.
+int64_t dataVersion(sqlite3* db) {
+  Stmt v(db, QStringLiteral("PRAGMA data_version"));
+  return v.Step() ? sqlite3_column_int64(v.get(), 0) : -1;
+}
+
+// A scan whose reading was disturbed (another connection committed while it
+// read) is made again after this pause, when it took less than
+// kRescanWithin, at most kScanAttempts times in a pass: the window's own
+// writes at its start (thumbnails of a first page, the settings) come and
+// go within a moment.
+constexpr int kScanAttempts = 3;
+constexpr auto kRescanWithin = std::chrono::seconds(1);
+constexpr auto kRescanPause = std::chrono::seconds(1);
+
+// One reading of every table and what it allows. Only a reading of one
+// state of the file, one during which no other connection committed
+// (PRAGMA data_version the same when the scan began and inside the write
+// that follows), marks or deletes: a reference moved while the tables are
+// read (from a table not yet read into one already read, or between an
+// early and a late row) is then missed by nothing that acts on it. A
+// disturbed reading only takes marks away (named again, or the store row
+// gone) and drops thumbnails of store rows gone. Returns whether the
+// reading was of one state.
+bool reclaimOnce(sqlite3* db, int64_t session, StoreKeeper::Pass& pass, StoreKeeper::State* st) {
   std::unordered_set<int64_t> stored;
   Names names;
+  int64_t version = -1;
   untilUnlocked(db, st, [&] {
+    Txn look(db, false);
+    version = dataVersion(db);
     const std::vector<int64_t> ids = storedIds(db);
     stored = std::unordered_set<int64_t>(ids.begin(), ids.end());
     if (!ids.empty()) {
@@ -323,28 +359,31 @@ void reclaim(sqlite3* db, int64_t session, StoreKeeper::Pass& pass, StoreKeeper:
   }
   checkStop(st);
   // Marks and thumbnails in one short write, with the marks and the store
-  // as they are then: a picture added since the scan began is neither
-  // marked nor deleted. Looked at first without the write lock: most starts
+  // as they are then. Looked at first without the write lock: most starts
   // have nothing to write.
   struct Plan {
+    bool steady = false;  // nothing committed by another connection since the scan began
     std::vector<int64_t> gone, mark, unmark, orphans;
     bool writes() const { return !mark.empty() || !unmark.empty() || !orphans.empty(); }
   };
   const auto plan = [&] {
     Plan p;
+    p.steady = dataVersion(db) == version;
     const std::vector<int64_t> ids = storedIds(db);
     std::map<int64_t, int64_t> marks;
     {
       Stmt m(db, QStringLiteral("SELECT id, session FROM \"MSysQvUnnamed\""));
       while (m.Step()) marks[sqlite3_column_int64(m.get(), 0)] = sqlite3_column_int64(m.get(), 1);
     }
-    for (int64_t id : ids) {
-      if (!stored.count(id) || names.ids.count(id)) continue;
-      const auto m = marks.find(id);
-      if (m == marks.end())
-        p.mark.push_back(id);
-      else if (m->second != session)
-        p.gone.push_back(id);  // unnamed since an earlier start
+    if (p.steady) {
+      for (int64_t id : ids) {
+        if (!stored.count(id) || names.ids.count(id)) continue;
+        const auto m = marks.find(id);
+        if (m == marks.end())
+          p.mark.push_back(id);
+        else if (m->second != session)
+          p.gone.push_back(id);  // unnamed since an earlier start
+      }
     }
     const std::unordered_set<int64_t> present(ids.begin(), ids.end());
     for (const auto& [id, s] : marks)
@@ -355,6 +394,7 @@ void reclaim(sqlite3* db, int64_t session, StoreKeeper::Pass& pass, StoreKeeper:
     return p;
   };
   std::vector<int64_t> remove;
+  bool steady = false;
   untilUnlocked(db, st, [&] {
     Plan p;
     {
@@ -372,19 +412,25 @@ void reclaim(sqlite3* db, int64_t session, StoreKeeper::Pass& pass, StoreKeeper:
       pass.marked += static_cast<int64_t>(p.mark.size());
     }
     remove = p.gone;
+    steady = p.steady;
   });
   // The pictures go a few at a time, each only while it is still marked by
-  // an earlier start (a trigger clears the mark of an id written since).
+  // an earlier start (a trigger clears the mark of an id written since) and
+  // while the file is still in the state the scan read: once another
+  // connection has committed, the rest waits for a later reading.
   for (size_t next = 0; next < remove.size();) {
     checkStop(st);
     auto began = std::chrono::steady_clock::now();
     size_t k = next;
     int64_t deleted = 0;
+    bool moved = false;
     untilUnlocked(db, st, [&] {
       Txn txn(db, true);
       began = std::chrono::steady_clock::now();
       k = next;
       deleted = 0;
+      moved = dataVersion(db) != version;
+      if (moved) return;
       Stmt still(db, QStringLiteral("SELECT 1 FROM \"MSysQvUnnamed\" WHERE id = ? AND session <> ?"));
       for (; k < remove.size() && (k == next || std::chrono::steady_clock::now() - began < kDeletePiece); ++k) {
         sqlite3_reset(still.get());
@@ -398,10 +444,25 @@ void reclaim(sqlite3* db, int64_t session, StoreKeeper::Pass& pass, StoreKeeper:
       }
       txn.Commit();
     });
+    if (moved) return false;
     pass.reclaimed += deleted;
     next = k;
     if (next < remove.size())
       pause(st, std::max<std::chrono::steady_clock::duration>(kDeleteGap, std::chrono::steady_clock::now() - began));
+  }
+  return steady;
+}
+
+void reclaim(sqlite3* db, int64_t session, StoreKeeper::Pass& pass, StoreKeeper::State* st) {
+  for (int attempt = 1;; ++attempt) {
+    const auto began = std::chrono::steady_clock::now();
+    if (reclaimOnce(db, session, pass, st)) {
+      pass.unsettled = false;
+      return;
+    }
+    pass.unsettled = true;
+    if (attempt == kScanAttempts || std::chrono::steady_clock::now() - began > kRescanWithin) return;
+    pause(st, kRescanPause);
   }
 }
 
@@ -604,16 +665,17 @@ StoreKeeper::Pass runPass(const QString& path, const OwnStatements& own, uint64_
         checkStop(st);
         return done;
       };
-      // Declarations first. Until a table of the program has them back its
-      // references may be text ("17") that names nothing: the reclaim waits
-      // for every one of them (at the latest for the next start), and no
-      // picture moves into a table that could not name it yet.
+      // Declarations first: no picture moves into a table that could not
+      // name it yet. A table that cannot have them back (a STRICT table, a
+      // statement the restore does not read as SQLite does) keeps the
+      // tool's; its references stay in whatever form the tool gave them,
+      // each of which the reclaim's scan reads as a name, so the reclaim
+      // goes on beside it.
       struct OwnTable {
         QString name;
         QList<JetColumnDef> program;
       };
       std::vector<OwnTable> ready;
-      bool pending = false;
       for (const TableInfo& t : StoredTables(db)) {
         if (t.withoutRowid || IsHiddenTable(t.name)) continue;
         const QString statement = own ? own(t.name) : QString();
@@ -629,10 +691,7 @@ StoreKeeper::Pass runPass(const QString& path, const OwnStatements& own, uint64_
             if (events.restored) events.restored(t.name);
           }
         });
-        if (done)
-          ready.push_back(std::move(table));
-        else
-          pending = true;
+        if (done) ready.push_back(std::move(table));
       }
       // The moves before the reclaim: they are what the window shows (its
       // progress bar), and a reclaim waiting for another program's reader
@@ -640,7 +699,7 @@ StoreKeeper::Pass runPass(const QString& path, const OwnStatements& own, uint64_
       // add meanwhile are named, and the reclaim leaves rows newer than
       // its scan alone anyway.
       for (const OwnTable& t : ready) step([&] { moveOwnPictures(db, t.name, t.program, pass, events, st); });
-      if (!pending) step([&] { reclaim(db, static_cast<int64_t>(session), pass, st); });
+      step([&] { reclaim(db, static_cast<int64_t>(session), pass, st); });
     }
     pass.finished = true;
   } catch (const Stopped&) {
@@ -666,6 +725,8 @@ StoreKeeper::Pass runPass(const QString& path, const OwnStatements& own, uint64_
 }
 
 }  // namespace
+
+void StoreKeeper::SetScanHook(std::function<void(const QString&, int)> hook) { scanHook() = std::move(hook); }
 
 uint64_t StoreKeeper::NewSession() {
   uint64_t s = 0;

@@ -3,18 +3,21 @@
 //
 // - Reclaiming: a stored picture is deleted only when no value in any
 //   column of any table, nor any rowid, names it (its id as an integer, an
-//   integral real, or exactly its decimal text) and an earlier start found
-//   it unnamed too. A row that another program holds elsewhere (a TEMP
-//   table, its memory) across one start and then writes back still finds
-//   its picture; the bytes nothing names are gone by the second start
-//   after they lost their last name. The tables are read in short pieces,
-//   so nobody waits for the scan.
+//   integral real, or exactly its decimal text) in a reading of one state
+//   of the file (nothing else committed while the tables were read), and
+//   such a reading at an earlier start found it unnamed too. A row that
+//   another program holds elsewhere (a TEMP table, its memory) across one
+//   start and then writes back still finds its picture; the bytes nothing
+//   names are gone by the second quiet start after they lost their last
+//   name. The tables are read in short pieces, so nobody waits for the
+//   scan.
 // - Restoring declarations: a table of the program rebuilt by another tool
 //   (declarations rewritten as FLOAT, NUM or TEXT, 17 turned into 17.0 or
 //   "17") gets the type names of the program's fields back, and so its
 //   pictures; the rest of the tool's statement, the rows and their rowids
-//   stay as they are. Done first: no reclaim runs while a table still
-//   waits for it.
+//   stay as they are. Done first; a table that cannot take them (STRICT)
+//   keeps the tool's, and the reclaim goes on beside it, since the scan
+//   reads a reference in every form it takes there.
 // - Moving older pictures: pictures still inside the rows of the program's
 //   own tables (albums made before the store) are moved into the store, a
 //   few at a time, each step its own short transaction: a kill loses
@@ -62,6 +65,10 @@ class StoreKeeper {
     int64_t marked = 0;     // stored pictures found unnamed for the first time
     int64_t moved = 0;      // pictures moved from their rows into the store
     QStringList restored;   // tables given back their declarations
+    // Another connection committed while the reclaim read the tables, at
+    // every try of the pass: nothing was marked or deleted by it (a later
+    // start reads again).
+    bool unsettled = false;
   };
 
   // An identity for one start of the program: store rows marked unnamed
@@ -77,6 +84,11 @@ class StoreKeeper {
   // loop. The destructor stops the pass under way (rolled back) and waits.
   StoreKeeper(const QString& path, OwnStatements own, Events events);
   ~StoreKeeper();
+  // For tests: runs in the keeper's thread before each piece of the
+  // reclaim's scan, when it has no read open, with the table about to be
+  // read and the piece's number in it (0 first); empty: nothing.
+  static void SetScanHook(std::function<void(const QString& table, int piece)> hook);
+
   StoreKeeper(const StoreKeeper&) = delete;
   StoreKeeper& operator=(const StoreKeeper&) = delete;
   bool Finished() const;

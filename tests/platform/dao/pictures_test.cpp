@@ -811,10 +811,11 @@ TEST(OlderDatabases, TheStoresFirstLayoutIsBroughtUpToDate) {
 // The start's reclaim with another program committing small changes all the
 // while, on a file with large tables that are no album (one of them without
 // rowid): the pass finishes, every one of the other program's commits gets
-// in within its wait, the picture unnamed at both starts goes, pictures
-// named only far into the large tables stay, and a picture whose reference
-// the other program writes back into the album during the pass (the album
-// may have been read already) stays.
+// in within its wait, a picture whose reference the other program writes
+// back into the album during the pass (the album may have been read
+// already) stays, and no picture goes, since no reading was of one state.
+// The next start, with the file left alone, deletes the picture unnamed at
+// both starts and keeps the pictures named only far into the large tables.
 TEST(Reclaim, FinishesWhileAnotherProgramKeepsCommitting) {
   QTemporaryDir dir;
   const QString path = dir.filePath("kwem.mdb");
@@ -877,9 +878,16 @@ TEST(Reclaim, FinishesWhileAnotherProgramKeepsCommitting) {
   keeper.join();
   sqlite3_close(other);
   EXPECT_TRUE(pass.finished) << "the pass did not finish in 60 s while another program committed";
+  EXPECT_TRUE(pass.unsettled);
+  EXPECT_EQ(pass.reclaimed, 0);
   EXPECT_EQ(failed, 0) << "of " << commits << " commits";
   EXPECT_TRUE(writtenBack);
   EXPECT_FALSE(finishedBeforeWriteBack);
+  EXPECT_EQ(raw.number(QStringLiteral("SELECT count(*) FROM MSysQvPictures WHERE id = %1").arg(held)), 1);
+  EXPECT_EQ(raw.number(QStringLiteral("SELECT count(*) FROM MSysQvPictures WHERE id = %1").arg(dropped)), 1);
+  const dao::StoreKeeper::Pass quiet = dao::StoreKeeper::RunOnce(path, {}, dao::StoreKeeper::NewSession());
+  EXPECT_FALSE(quiet.unsettled);
+  EXPECT_EQ(quiet.reclaimed, 1);
   EXPECT_EQ(raw.number(QStringLiteral("SELECT count(*) FROM MSysQvPictures WHERE id = %1").arg(held)), 1);
   EXPECT_EQ(raw.number(QStringLiteral("SELECT count(*) FROM MSysQvPictures WHERE id = %1").arg(dropped)), 0);
   for (const QByteArray& id : farIds)

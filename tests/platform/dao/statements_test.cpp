@@ -751,22 +751,29 @@ TEST(OtherProgramsDropColumns, APictureFieldDroppedAfterItsTriggersLeavesTheTabl
 
 // A tool leaves an album whose picture field cannot take the program's
 // declaration (a STRICT table, its references turned into text): while it
-// stays so, no start deletes the pictures that text names, and once the
-// tool makes it a plain table again the next start gives the declaration
-// back and every row its picture.
-TEST(RebuiltAlbums, NoPictureIsReclaimedWhileItsTableWaitsForItsDeclarations) {
+// stays so, no start deletes the pictures that text names, the reclaim goes
+// on beside it (a picture nothing names goes at the second start), and once
+// the tool makes it a plain table again the next start gives the
+// declaration back and every row its picture.
+TEST(RebuiltAlbums, ATableWaitingForItsDeclarationsKeepsItsPicturesAndTheReclaimGoesOn) {
   QTemporaryDir dir;
   const QString path = dir.filePath("kwem.mdb");
   makeAlbumWithOnePicture(path);
+  {
+    dao::Database db = dao::OpenDatabase(path);
+    db.Execute(QStringLiteral("CREATE TABLE tc02") + QString::fromUtf8(kAlbum));
+    db.Execute(QStringLiteral("INSERT INTO tc02 (序号, 图片) VALUES (1, ?)"), {Variant(picture(2))});
+  }
   qvtest::StartProgram(path);
   const char* columns = "(序号 INTEGER, 编号 TEXT, 大小 REAL, 规格 TEXT, 日期 TEXT, 图片 TEXT, 备注 TEXT)";
   {
     Raw r(path);
     rebuildWith(r, "tc01", (QByteArray(columns) + " STRICT").constData(), "序号, 编号, 大小, 规格, 日期, CAST(图片 AS TEXT), 备注",
                 "序号, 编号, 大小, 规格, 日期, 图片, 备注");
+    r.exec("DROP TABLE tc02");
   }
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(qvtest::StartProgram(path).restored.isEmpty());
-  EXPECT_EQ(Raw(path).stored("MSysQvPictures"), 1);
+  EXPECT_EQ(Raw(path).stored("MSysQvPictures"), 1);  // tc01's, named by its text; tc02's went
   {
     Raw r(path);
     rebuildWith(r, "tc01", columns, "序号, 编号, 大小, 规格, 日期, 图片, 备注");
