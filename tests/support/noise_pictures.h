@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QRandomGenerator>
 
+#include <cstdint>
+
 namespace qvtest {
 
 inline QByteArray noiseJpeg(int w, int h, int quality = 90, quint32 seed = 7) {
@@ -29,6 +31,20 @@ inline QByteArray numbered(const QByteArray& jpeg, int n) {
   QByteArray com("\xFF\xFE", 2);
   com.append(char(0)).append(char(text.size() + 2)).append(text);
   return jpeg.left(2) + com + jpeg.mid(2);
+}
+
+// n bytes of noise (xorshift from the seed): a picture field's value that
+// no two seeds share.
+inline QByteArray noiseBytes(int n, uint32_t seed) {
+  QByteArray b(n, Qt::Uninitialized);
+  uint32_t x = 2463534242u + seed;
+  for (char& c : b) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    c = static_cast<char>(x);
+  }
+  return b;
 }
 
 }  // namespace qvtest

@@ -4,6 +4,7 @@
 // connections, made exactly between two pieces of the keeper's scan.
 #include "platform/dao/dao.h"
 #include "platform/dao/keeper.h"
+#include "support/noise_pictures.h"
 #include "support/raw_sqlite.h"
 
 #include <QTemporaryDir>
@@ -19,16 +20,17 @@ using rt::Variant;
 const char* kAlbum =
     " ([序号] LONG,[编号] TEXT(10),[大小] SINGLE,[规格] TEXT(12),[日期] DATETIME,[图片] LONGBINARY,[备注] TEXT(50))";
 
-QByteArray picture(int seed) {
-  QByteArray b(30000 + seed, Qt::Uninitialized);
-  uint32_t x = 2463534242u + static_cast<uint32_t>(seed) * 7919u;
-  for (char& c : b) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    c = static_cast<char>(x);
-  }
-  return b;
+QByteArray picture(int seed) { return qvtest::noiseBytes(30000 + seed, static_cast<uint32_t>(seed) * 7919u); }
+
+// A database of the program with the album tc01 holding rows 1 to n, each
+// with its picture.
+QString albumFile(const QTemporaryDir& dir, int n) {
+  const QString path = dir.filePath("kwem.mdb");
+  dao::Database db = dao::CreateDatabase(path);
+  db.Execute(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kAlbum));
+  for (int k = 1; k <= n; ++k)
+    db.Execute(QStringLiteral("INSERT INTO tc01 (序号, 图片) VALUES (?, ?)"), {Variant(k), Variant(picture(k))});
+  return path;
 }
 
 dao::StoreKeeper::Pass start(const QString& path) {
@@ -85,13 +87,7 @@ class ReferenceMovedDuringTheScan : public ::testing::TestWithParam<Move> {};
 TEST_P(ReferenceMovedDuringTheScan, KeepsThePictureAndTheNextQuietStartStillReclaims) {
   const Move& move = GetParam();
   QTemporaryDir dir;
-  const QString path = dir.filePath("kwem.mdb");
-  {
-    dao::Database db = dao::CreateDatabase(path);
-    db.Execute(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kAlbum));
-    for (int k = 1; k <= 3; ++k)
-      db.Execute(QStringLiteral("INSERT INTO tc01 (序号, 图片) VALUES (?, ?)"), {Variant(k), Variant(picture(k))});
-  }
+  const QString path = albumFile(dir, 3);
   Raw raw(path);
   raw.exec("CREATE TABLE aa (ref INTEGER)");
   raw.exec("CREATE TABLE zz (ref INTEGER)");
@@ -146,13 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Each, ReferenceMovedDuringTheScan, ::testing::ValuesIn(
 // go on where the last quiet one left off.
 TEST(Reclaim, AStartWhoseEveryReadingIsDisturbedMarksAndDeletesNothing) {
   QTemporaryDir dir;
-  const QString path = dir.filePath("kwem.mdb");
-  {
-    dao::Database db = dao::CreateDatabase(path);
-    db.Execute(QStringLiteral("CREATE TABLE tc01") + QString::fromUtf8(kAlbum));
-    for (int k = 1; k <= 3; ++k)
-      db.Execute(QStringLiteral("INSERT INTO tc01 (序号, 图片) VALUES (?, ?)"), {Variant(k), Variant(picture(k))});
-  }
+  const QString path = albumFile(dir, 3);
   Raw raw(path);
   raw.exec("CREATE TABLE zz (ref INTEGER)");
   const qint64 first = raw.number("SELECT 图片 FROM tc01 WHERE 序号 = 1");
