@@ -326,7 +326,8 @@ constexpr auto kRescanPause = std::chrono::seconds(1);
 // early and a late row) is then missed by nothing that acts on it. A
 // disturbed reading only takes marks away (named again, or the store row
 // gone) and drops thumbnails of store rows gone. Returns whether the
-// reading was of one state.
+// reading settled what it could: it was of one state, or it found every
+// stored picture named (which one state would not have bettered).
 bool reclaimOnce(sqlite3* db, int64_t session, StoreKeeper::Pass& pass, StoreKeeper::State* st) {
   std::unordered_set<int64_t> stored;
   Names names;
@@ -363,6 +364,7 @@ bool reclaimOnce(sqlite3* db, int64_t session, StoreKeeper::Pass& pass, StoreKee
   // have nothing to write.
   struct Plan {
     bool steady = false;  // nothing committed by another connection since the scan began
+    bool unnamed = false;  // the scan found a stored picture unnamed
     std::vector<int64_t> gone, mark, unmark, orphans;
     bool writes() const { return !mark.empty() || !unmark.empty() || !orphans.empty(); }
   };
@@ -375,9 +377,10 @@ bool reclaimOnce(sqlite3* db, int64_t session, StoreKeeper::Pass& pass, StoreKee
       Stmt m(db, QStringLiteral("SELECT id, session FROM \"MSysQvUnnamed\""));
       while (m.Step()) marks[sqlite3_column_int64(m.get(), 0)] = sqlite3_column_int64(m.get(), 1);
     }
-    if (p.steady) {
-      for (int64_t id : ids) {
-        if (!stored.count(id) || names.ids.count(id)) continue;
+    for (int64_t id : ids) {
+      if (!stored.count(id) || names.ids.count(id)) continue;
+      p.unnamed = true;
+      if (p.steady) {
         const auto m = marks.find(id);
         if (m == marks.end())
           p.mark.push_back(id);
@@ -394,7 +397,7 @@ bool reclaimOnce(sqlite3* db, int64_t session, StoreKeeper::Pass& pass, StoreKee
     return p;
   };
   std::vector<int64_t> remove;
-  bool steady = false;
+  bool settled = false;
   untilUnlocked(db, st, [&] {
     Plan p;
     {
@@ -412,7 +415,7 @@ bool reclaimOnce(sqlite3* db, int64_t session, StoreKeeper::Pass& pass, StoreKee
       pass.marked += static_cast<int64_t>(p.mark.size());
     }
     remove = p.gone;
-    steady = p.steady;
+    settled = p.steady || !p.unnamed;
   });
   // The pictures go a few at a time, each only while it is still marked by
   // an earlier start (a trigger clears the mark of an id written since) and
@@ -450,7 +453,7 @@ bool reclaimOnce(sqlite3* db, int64_t session, StoreKeeper::Pass& pass, StoreKee
     if (next < remove.size())
       pause(st, std::max<std::chrono::steady_clock::duration>(kDeleteGap, std::chrono::steady_clock::now() - began));
   }
-  return steady;
+  return settled;
 }
 
 void reclaim(sqlite3* db, int64_t session, StoreKeeper::Pass& pass, StoreKeeper::State* st) {

@@ -66,8 +66,9 @@ class StoreKeeper {
     int64_t moved = 0;      // pictures moved from their rows into the store
     QStringList restored;   // tables given back their declarations
     // Another connection committed while the reclaim read the tables, at
-    // every try of the pass: nothing was marked or deleted by it (a later
-    // start reads again).
+    // every try of the pass, and the reading found stored pictures
+    // unnamed: it marked and deleted none of them (a later start reads
+    // again).
     bool unsettled = false;
   };
 
