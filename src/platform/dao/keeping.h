@@ -41,7 +41,10 @@ class Txn {
 // Gives a table of the program rebuilt by another tool the type names of
 // its own fields back, inside the tool's statement, in one transaction of
 // its own; `planned` runs once there is something to do, before the write
-// lock is taken. Returns whether it did.
+// lock is taken. Returns whether it did. Raises, leaving the file as it was,
+// when the statement cannot take them as SQLite reads it (a STRICT table,
+// values the new types cannot store under the tool's constraints): the
+// table keeps the tool's declarations until a later start can restore them.
 bool RestoreDeclarations(sqlite3* db, const QString& table, const QList<JetColumnDef>& program,
                          const std::function<void()>& planned = {});
 

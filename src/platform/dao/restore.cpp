@@ -2,6 +2,8 @@
 // rebuilt.
 #include "platform/dao/keeping.h"
 
+#include <QByteArray>
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -22,27 +24,60 @@ namespace {
 // and the change holds the file for a moment whatever the table's size.
 // Values whose storage the new declarations change (a reference turned into
 // the text "17" or the real 17.0) are converted in the same transaction.
+//
+// The statement is read as SQLite reads it, in its UTF-8 bytes (whatever
+// they hold is written back unchanged), and the rewritten statement must
+// read as the tool's does, column by column, but for the types written;
+// anything else is refused, and the next start tries again.
 
-// A piece of an SQLite statement as SQLite's tokenizer reads it, by its
-// place in the text; blanks and comments are left out.
+// ---- The statement as SQLite's tokenizer reads it ----------------------------------
+
+// A token of a statement by its place in the text; blanks and comments are
+// no tokens.
 struct Piece {
   enum Kind { Word, Name, String, Number, Open, Close, Comma, Other };
   Kind kind;
   int from, to;
 };
 
-bool wordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c.unicode() > 127; }
-bool wordChar(QChar c) { return wordStart(c) || c.isDigit() || c == QLatin1Char('$'); }
+// SQLite's blanks: nothing else (an ideographic space, a non-breaking one)
+// is one.
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHexDigit(char c) { return isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+// A name's characters: ASCII letters and digits, '_', '$' and every byte of
+// a character above 127.
+bool isNameChar(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u > 127 || isDigit(c) || ((u | 0x20) >= 'a' && (u | 0x20) <= 'z') || c == '_' || c == '$';
+}
+bool isNameStart(char c) { return isNameChar(c) && !isDigit(c) && c != '$'; }
 
-QList<Piece> piecesOf(const QString& s) {
+QByteArray asciiUpper(QByteArray s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+// Names compare as SQLite compares them: ignoring the case of ASCII letters
+// only.
+QString foldedName(const QString& name) {
+  QString out = name;
+  for (QChar& c : out)
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
+  return out;
+}
+
+QList<Piece> piecesOf(const QByteArray& s) {
   QList<Piece> out;
   const int n = s.size();
-  // the end of a quoted piece opened at `at`; a doubled quote stands for
-  // one, except in [brackets]
-  const auto quoted = [&](int at, QChar close) {
-    for (int j = at + 1; j < n; ++j) {
+  const auto at = [&](int i) { return i < n ? s[i] : '\0'; };
+  // the end of a quoted piece opened at `i`; a doubled quote stands for one,
+  // except in [brackets], which end at the first ']'
+  const auto quoted = [&](int i, char close) {
+    for (int j = i + 1; j < n; ++j) {
       if (s[j] != close) continue;
-      if (close != QLatin1Char(']') && j + 1 < n && s[j + 1] == close) {
+      if (close != ']' && at(j + 1) == close) {
         ++j;
         continue;
       }
@@ -51,43 +86,60 @@ QList<Piece> piecesOf(const QString& s) {
     return n;
   };
   for (int i = 0; i < n;) {
-    const QChar c = s[i];
-    const QChar next = i + 1 < n ? s[i + 1] : QChar();
-    if (c.isSpace()) {
+    const char c = s[i];
+    if (isBlank(c)) {
       ++i;
       continue;
     }
-    if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
-      const int e = s.indexOf(QLatin1Char('\n'), i);
-      i = e < 0 ? n : e + 1;
+    if (c == '-' && at(i + 1) == '-') {
+      while (i < n && s[i] != '\n') ++i;
       continue;
     }
-    if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-      const int e = s.indexOf(QLatin1String("*/"), i + 2);
+    if (c == '/' && at(i + 1) == '*') {
+      const int e = s.indexOf("*/", i + 2);
       i = e < 0 ? n : e + 2;
       continue;
     }
     Piece p{Piece::Other, i, i + 1};
-    if (c == QLatin1Char('\'')) {
+    if (c == '\'') {
       p = {Piece::String, i, quoted(i, c)};
-    } else if (c == QLatin1Char('"') || c == QLatin1Char('`')) {
+    } else if (c == '"' || c == '`') {
       p = {Piece::Name, i, quoted(i, c)};
-    } else if (c == QLatin1Char('[')) {
-      p = {Piece::Name, i, quoted(i, QLatin1Char(']'))};
-    } else if (c == QLatin1Char('(')) {
+    } else if (c == '[') {
+      p = {Piece::Name, i, quoted(i, ']')};
+    } else if (c == '(') {
       p.kind = Piece::Open;
-    } else if (c == QLatin1Char(')')) {
+    } else if (c == ')') {
       p.kind = Piece::Close;
-    } else if (c == QLatin1Char(',')) {
+    } else if (c == ',') {
       p.kind = Piece::Comma;
-    } else if (c.isDigit() || (c == QLatin1Char('.') && next.isDigit())) {
-      int j = i + 1;
-      while (j < n && (wordChar(s[j]) || s[j] == QLatin1Char('.'))) ++j;
+    } else if (isDigit(c) || (c == '.' && isDigit(at(i + 1)))) {
+      int j = i;
+      if (c == '0' && (at(i + 1) | 0x20) == 'x' && isHexDigit(at(i + 2))) {
+        for (j = i + 2; isHexDigit(at(j));) ++j;
+      } else {
+        while (isDigit(at(j))) ++j;
+        if (at(j) == '.')
+          for (++j; isDigit(at(j));) ++j;
+        if ((at(j) | 0x20) == 'e' && (isDigit(at(j + 1)) || ((at(j + 1) == '+' || at(j + 1) == '-') && isDigit(at(j + 2)))))
+          for (j += 2; isDigit(at(j));) ++j;
+      }
+      while (j < n && isNameChar(s[j])) ++j;  // no number (SQLite refuses it), but one piece
       p = {Piece::Number, i, j};
-    } else if (wordStart(c)) {
+    } else if ((c | 0x20) == 'x' && at(i + 1) == '\'') {
+      p = {Piece::Other, i, quoted(i + 1, '\'')};  // a blob literal
+    } else if (isNameStart(c)) {
       int j = i + 1;
-      while (j < n && wordChar(s[j])) ++j;
+      while (j < n && isNameChar(s[j])) ++j;
       p = {Piece::Word, i, j};
+    } else if (c == '?') {
+      int j = i + 1;
+      while (isDigit(at(j))) ++j;
+      p.to = j;
+    } else if (c == '$' || c == '@' || c == ':' || c == '#') {
+      int j = i + 1;
+      while (j < n && isNameChar(s[j])) ++j;
+      p.to = j;  // a parameter
     }
     out << p;
     i = p.to;
@@ -95,43 +147,75 @@ QList<Piece> piecesOf(const QString& s) {
   return out;
 }
 
-// The name a piece stands for: a bare word, or a quoted one without its
-// quotes.
-QString nameOf(const QString& s, const Piece& p) {
-  if (p.kind != Piece::Name && p.kind != Piece::String) return s.mid(p.from, p.to - p.from);
-  const QChar open = s[p.from];
-  const QChar close = open == QLatin1Char('[') ? QLatin1Char(']') : open;
-  const bool closed = p.to - p.from >= 2 && s[p.to - 1] == close;
-  QString inner = s.mid(p.from + 1, p.to - p.from - (closed ? 2 : 1));
-  if (open != QLatin1Char('[')) inner.replace(QString(2, open), QString(open));
-  return inner;
+// Whether a bare word ends a type name: a keyword SQLite never takes as a
+// name there (CONSTRAINT, PRIMARY, NOT, NULL, DEFAULT, COLLATE, AS,
+// DEFERRABLE, ...). Its other keywords (GENERATED, ALWAYS, KEY, DESC, ...)
+// fall back to names and go on with the type. Learnt once from the SQLite in
+// use: such a keyword in "X <keyword> Y Z" leaves a statement it parses.
+bool endsType(const QByteArray& word) {
+  static const std::set<QByteArray> reserved = [] {
+    std::set<QByteArray> out;
+    sqlite3* m = nullptr;
+    if (sqlite3_open_v2(":memory:", &m, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) {
+      for (int i = 0, n = sqlite3_keyword_count(); i < n; ++i) {
+        const char* z = nullptr;
+        int size = 0;
+        if (sqlite3_keyword_name(i, &z, &size) != SQLITE_OK) continue;
+        const QByteArray keyword = asciiUpper(QByteArray(z, size));
+        const QByteArray probe = "CREATE TABLE t (a X " + keyword + " Y Z)";
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m, probe.constData(), static_cast<int>(probe.size()), &st, nullptr) != SQLITE_OK)
+          out.insert(keyword);
+        sqlite3_finalize(st);
+      }
+    }
+    sqlite3_close(m);
+    return out;
+  }();
+  return reserved.count(asciiUpper(word)) > 0;
 }
 
-bool isWordOf(const QString& s, const Piece& p, std::initializer_list<const char*> words) {
+bool isWordOf(const QByteArray& s, const Piece& p, std::initializer_list<const char*> words) {
   if (p.kind != Piece::Word) return false;
-  const QString w = s.mid(p.from, p.to - p.from);
-  for (const char* k : words)
-    if (w.compare(QLatin1String(k), Qt::CaseInsensitive) == 0) return true;
-  return false;
+  const QByteArray w = asciiUpper(s.mid(p.from, p.to - p.from));
+  return std::any_of(words.begin(), words.end(), [&](const char* k) { return w == k; });
 }
 
-// A column of a CREATE TABLE statement: its name, and where its type name
-// stands (from == to: none, to be written at `from`).
+// The name a piece stands for, as SQLite takes it: a bare word, or a quoted
+// one without its quotes.
+QString nameOf(const QByteArray& s, const Piece& p) {
+  const QByteArray text = s.mid(p.from, p.to - p.from);
+  if (p.kind != Piece::Name && p.kind != Piece::String) return QString::fromUtf8(text);
+  const char close = text[0] == '[' ? ']' : text[0];
+  QByteArray inner;
+  for (int i = 1; i < text.size(); ++i) {
+    if (text[i] == close) {
+      if (close == ']' || i + 1 >= text.size() || text[i + 1] != close) break;
+      ++i;
+    }
+    inner += text[i];
+  }
+  return QString::fromUtf8(inner);
+}
+
+// A column of a CREATE TABLE statement: its name, where the name ends, and
+// the tokens of its type name, as SQLite reads them.
 struct DeclaredColumn {
   QString name;
-  int from = 0, to = 0;
+  int nameEnd = 0;
+  std::vector<std::pair<int, int>> type;  // each token's [from, to); empty: no type
 };
 
-// The columns of a CREATE TABLE statement, and where its column list
-// begins (-1 when the text is no such statement).
-std::vector<DeclaredColumn> declaredColumns(const QString& sql, int& listAt) {
+// The columns of a CREATE TABLE statement, and where its column list begins
+// (-1 when the text is no such statement).
+std::vector<DeclaredColumn> declaredColumns(const QByteArray& sql, int& listAt) {
   const QList<Piece> ps = piecesOf(sql);
   std::vector<DeclaredColumn> out;
   listAt = -1;
   int k = 0;
   while (k < ps.size() && ps[k].kind != Piece::Open) ++k;
   if (k == ps.size()) return out;
-  listAt = ps[k].from;
+  const int open = ps[k].from;
   // the column list split at its own commas
   std::vector<std::pair<int, int>> parts;  // [first, last) piece
   int depth = 0, first = k + 1;
@@ -143,50 +227,143 @@ std::vector<DeclaredColumn> declaredColumns(const QString& sql, int& listAt) {
       first = k + 1;
     }
   }
-  if (k == ps.size()) {
-    listAt = -1;
-    return out;
-  }
+  if (k == ps.size()) return out;
   parts.push_back({first, k});
+  listAt = open;
   for (const auto& [a, b] : parts) {
     if (a >= b || isWordOf(sql, ps[a], {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"})) continue;
     DeclaredColumn c;
     c.name = nameOf(sql, ps[a]);
-    c.from = c.to = ps[a].to;
-    // the type name: names up to the first constraint, then "(n)" or "(n, m)"
+    c.nameEnd = ps[a].to;
+    // the type name: names and strings up to the first word that ends it,
+    // then "(n)" or "(n, m)"
     int j = a + 1;
     for (; j < b; ++j) {
       const Piece& p = ps[j];
-      if (p.kind != Piece::Word && p.kind != Piece::Name && p.kind != Piece::String) break;
-      if (isWordOf(sql, p, {"CONSTRAINT", "PRIMARY", "NOT", "NULL", "UNIQUE", "CHECK", "DEFAULT", "COLLATE",
-                            "REFERENCES", "GENERATED", "AS"}))
+      if (p.kind == Piece::Word ? endsType(sql.mid(p.from, p.to - p.from))
+                                : p.kind != Piece::Name && p.kind != Piece::String)
         break;
-      if (j == a + 1) c.from = p.from;
-      c.to = p.to;
+      c.type.push_back({p.from, p.to});
     }
-    if (j > a + 1 && j < b && ps[j].kind == Piece::Open) {
-      for (int d = 0; j < b; ++j) {
-        if (ps[j].kind == Piece::Open) ++d;
-        if (ps[j].kind == Piece::Close && --d == 0) break;
+    if (!c.type.empty() && j < b && ps[j].kind == Piece::Open) {
+      for (; j < b; ++j) {
+        c.type.push_back({ps[j].from, ps[j].to});
+        if (ps[j].kind == Piece::Close) break;
       }
-      if (j < b) c.to = ps[j].to;
     }
     out.push_back(c);
   }
   return out;
 }
 
+// Writes `type` as a column's type: where the old type's first token stood
+// (after the name when it had none), with the comments that stood between
+// the old type's tokens kept after it, and a blank on either side wherever
+// a neighbour could otherwise join it.
+void writeType(QByteArray& sql, const DeclaredColumn& c, const QByteArray& type) {
+  int from = c.nameEnd, to = c.nameEnd;
+  QByteArray text = type;
+  if (!c.type.empty()) {
+    from = c.type.front().first;
+    to = c.type.back().second;
+    for (size_t k = 1; k < c.type.size(); ++k) {
+      const QByteArray gap = sql.mid(c.type[k - 1].second, c.type[k].first - c.type[k - 1].second);
+      if (std::any_of(gap.begin(), gap.end(), [](char g) { return !isBlank(g); })) text += gap;
+    }
+  }
+  if (from == 0 || !isBlank(sql[from - 1])) text.prepend(' ');
+  if (to < sql.size() && !isBlank(sql[to]) && sql[to] != ',' && sql[to] != ')' && !isBlank(text.back())) text += ' ';
+  sql.replace(from, to - from, text);
+}
+
+// ---- SQLite's reading of a table -------------------------------------------------------
+
+struct ColumnReading {
+  QString name, type, defaultValue, collation;
+  int notNull = 0, key = 0, hidden = 0, autoincrement = 0;
+  bool operator==(const ColumnReading&) const = default;
+};
+
+// What SQLite makes of a table's statement.
+struct Reading {
+  std::vector<ColumnReading> columns;
+  QString table;            // kind, columns, without rowid, strict
+  QStringList indexes;      // the automatic ones (keys, UNIQUE): origin, uniqueness, columns
+  QStringList foreignKeys;
+  int keys = 0;             // columns of the primary key
+  int rowid = -1;           // the column that is the rowid, -1 when none
+  bool operator==(const Reading&) const = default;
+};
+
+Reading readingOf(sqlite3* db, const char* schema, const QString& table) {
+  const QByteArray t = table.toUtf8();
+  const auto rows = [&](const char* sql, int columns, const QByteArray& arg) {
+    QStringList out;
+    Stmt st(db, QString::fromUtf8(sql));
+    sqlite3_bind_text(st.get(), 1, arg.constData(), static_cast<int>(arg.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st.get(), 2, schema, -1, SQLITE_STATIC);
+    while (st.Step()) {
+      QStringList row;
+      for (int i = 0; i < columns; ++i)
+        row << (sqlite3_column_type(st.get(), i) == SQLITE_NULL ? QStringLiteral("NULL") : ColumnText(st.get(), i));
+      out << row.join(QLatin1Char('\t'));
+    }
+    return out;
+  };
+  Reading r;
+  {
+    Stmt st(db, QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM pragma_table_xinfo(?1, ?2)"));
+    sqlite3_bind_text(st.get(), 1, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st.get(), 2, schema, -1, SQLITE_STATIC);
+    while (st.Step()) {
+      ColumnReading c;
+      c.name = ColumnText(st.get(), 0);
+      c.type = ColumnText(st.get(), 1);
+      c.notNull = sqlite3_column_int(st.get(), 2);
+      c.defaultValue = sqlite3_column_type(st.get(), 3) == SQLITE_NULL ? QString() : QLatin1Char('=') + ColumnText(st.get(), 3);
+      c.key = sqlite3_column_int(st.get(), 4);
+      c.hidden = sqlite3_column_int(st.get(), 5);
+      const char* collation = nullptr;
+      const QByteArray name = c.name.toUtf8();
+      if (sqlite3_table_column_metadata(db, schema, t.constData(), name.constData(), nullptr, &collation, nullptr, nullptr,
+                                        &c.autoincrement) == SQLITE_OK)
+        c.collation = QString::fromUtf8(collation);
+      if (c.key > 0) ++r.keys;
+      r.columns.push_back(c);
+    }
+  }
+  const QStringList kind = rows("SELECT type, ncol, wr, strict FROM pragma_table_list(?1) WHERE schema = ?2", 4, t);
+  r.table = kind.join(QLatin1Char('\n'));
+  bool keyIndex = false;
+  for (const QString& index :
+       rows("SELECT name, origin, \"unique\", partial FROM pragma_index_list(?1, ?2) WHERE origin <> 'c'", 4, t)) {
+    const QStringList fields = index.split(QLatin1Char('\t'));
+    keyIndex = keyIndex || fields.value(1) == QLatin1String("pk");
+    r.indexes << fields.mid(1).join(QLatin1Char('\t')) + QLatin1Char('\n') +
+                     rows("SELECT cid, name, \"desc\", coll, key FROM pragma_index_xinfo(?1, ?2)", 5, fields.value(0).toUtf8())
+                         .join(QLatin1Char('\n'));
+  }
+  r.indexes.sort();
+  r.foreignKeys = rows("SELECT id, seq, \"table\", \"from\", \"to\", on_update, on_delete, match "
+                       "FROM pragma_foreign_key_list(?1, ?2)", 8, t);
+  // a rowid table's only key column is its rowid unless SQLite keeps an
+  // index for it (declared otherwise than exactly INTEGER, or descending)
+  const bool withoutRowid = kind.value(0).section(QLatin1Char('\t'), 2, 2) == QLatin1String("1");
+  if (!withoutRowid && r.keys == 1 && !keyIndex)
+    for (size_t i = 0; i < r.columns.size(); ++i)
+      if (r.columns[i].key > 0) r.rowid = static_cast<int>(i);
+  return r;
+}
+
 // SQLite's column affinity for a declared type.
 enum class Affinity { Integer, Text, Blob, Real, Numeric };
 
 Affinity affinityOf(const QString& declared) {
-  const QString d = declared.toUpper();
-  if (d.contains(QLatin1String("INT"))) return Affinity::Integer;
-  if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("CLOB")) || d.contains(QLatin1String("TEXT")))
-    return Affinity::Text;
-  if (d.contains(QLatin1String("BLOB")) || d.trimmed().isEmpty()) return Affinity::Blob;
-  if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("DOUB")))
-    return Affinity::Real;
+  const QByteArray d = asciiUpper(declared.toUtf8());
+  if (d.contains("INT")) return Affinity::Integer;
+  if (d.contains("CHAR") || d.contains("CLOB") || d.contains("TEXT")) return Affinity::Text;
+  if (d.contains("BLOB") || d.trimmed().isEmpty()) return Affinity::Blob;
+  if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB")) return Affinity::Real;
   return Affinity::Numeric;
 }
 
@@ -206,102 +383,105 @@ QString unconverted(const QString& column, Affinity to) {
   return QString();
 }
 
-// The type that makes a table's only primary key column its rowid.
-bool isRowidType(const QString& declared) { return declared.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0; }
-
 bool sameDeclaration(const JetType& a, const JetType& b) {
   return a.type == b.type && a.size == b.size && a.position == b.position && a.declaredApart == b.declaredApart;
 }
 
 // How a table's statement gets the program's declarations back.
 struct Restore {
-  QString sql;                    // the statement with the program's type names
-  int listAt = 0;                 // where its column list begins
+  QByteArray sql;                 // the statement with the program's type names
   QStringList columns, convert;   // columns whose values are converted, and which of their values
+  Reading reading;                // SQLite's reading of the statement
 };
+
+[[noreturn]] void refuse(const QByteArray& sql) { Raise(kErrSyntax, QString::fromUtf8(sql)); }
 
 // What giving a table of the program the declarations of its picture fields
 // back takes; none when they are as the program made them (or, in older
 // albums, declare pictures inside the row), or when no picture field can
-// have them (a generated column, an INTEGER PRIMARY KEY).
+// have them (a generated column, the rowid). Raises when the statement
+// cannot take them as SQLite reads it.
 std::optional<Restore> planRestore(sqlite3* db, const QString& table, const QList<JetColumnDef>& program) {
-  struct Col {
-    QString type;
-    bool keep;  // generated, or the table's INTEGER PRIMARY KEY: never changed
-    bool key;   // the table's only primary key column
-  };
-  std::map<QString, Col> stored;  // by folded name
-  {
-    Stmt info(db, QStringLiteral("SELECT name, type, pk, hidden, (SELECT count(*) FROM pragma_table_info(?1) WHERE pk > 0) "
-                                 "FROM pragma_table_xinfo(?1)"));
-    const QByteArray t = table.toUtf8();
-    sqlite3_bind_text(info.get(), 1, t.constData(), t.size(), SQLITE_TRANSIENT);
-    while (info.Step()) {
-      const QString type = ColumnText(info.get(), 1);
-      const bool key = sqlite3_column_int(info.get(), 2) > 0 && sqlite3_column_int(info.get(), 4) == 1;
-      stored[ColumnText(info.get(), 0).toCaseFolded()] =
-          Col{type, (key && isRowidType(type)) || sqlite3_column_int(info.get(), 3) != 0, key};
-    }
-  }
+  const Reading tool = readingOf(db, "main", table);
   std::map<QString, QString> wanted;  // folded name -> the program's type name
   for (const JetColumnDef& d : program) {
     QString type = d.type;
     if (ParseJetType(type).type == dbLongBinary) type.replace(QLatin1String("LONGBINARY("), QLatin1String("LONGBINARY APART("));
-    wanted[d.name.toCaseFolded()] = type;
+    wanted[foldedName(d.name)] = type;
   }
-  std::set<QString> lost;  // picture fields without their declaration
-  for (const auto& [name, type] : wanted) {
-    const auto s = stored.find(name);
-    if (s == stored.end() || s->second.keep || ParseJetType(type).type != dbLongBinary) continue;
-    if (!sameDeclaration(ParseJetType(s->second.type), ParseJetType(type))) lost.insert(name);
+  // generated columns and the rowid are never changed
+  const auto kept = [&](size_t i) { return tool.columns[i].hidden != 0 || static_cast<int>(i) == tool.rowid; };
+  const auto wantedFor = [&](size_t i) {
+    const auto w = wanted.find(foldedName(tool.columns[i].name));
+    return w == wanted.end() || kept(i) ? std::optional<QString>() : std::optional<QString>(w->second);
+  };
+  // picture fields without their declaration
+  bool lost = false;
+  for (size_t i = 0; i < tool.columns.size(); ++i) {
+    const std::optional<QString> w = wantedFor(i);
+    if (w && ParseJetType(*w).type == dbLongBinary && !sameDeclaration(ParseJetType(tool.columns[i].type), ParseJetType(*w)))
+      lost = true;
   }
-  if (lost.empty()) return std::nullopt;
+  if (!lost) return std::nullopt;
   Restore r;
   {
     Stmt st(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"));
     const QByteArray t = table.toUtf8();
-    sqlite3_bind_text(st.get(), 1, t.constData(), t.size(), SQLITE_TRANSIENT);
-    if (st.Step()) r.sql = ColumnText(st.get(), 0);
+    sqlite3_bind_text(st.get(), 1, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    if (st.Step())
+      r.sql = QByteArray(static_cast<const char*>(sqlite3_column_blob(st.get(), 0)), sqlite3_column_bytes(st.get(), 0));
   }
-  std::vector<DeclaredColumn> cols = declaredColumns(r.sql, r.listAt);
-  if (r.listAt < 0) Raise(kErrSyntax, r.sql);
+  int listAt = -1;
+  const std::vector<DeclaredColumn> declared = declaredColumns(r.sql, listAt);
+  // the statement read otherwise than SQLite read it
+  if (listAt < 0 || declared.size() != tool.columns.size()) refuse(r.sql);
+  for (size_t i = 0; i < declared.size(); ++i)
+    if (declared[i].name != tool.columns[i].name) refuse(r.sql);
+  Reading expected = tool;
   // from the last column back, so that the places before stay
-  std::reverse(cols.begin(), cols.end());
-  for (const DeclaredColumn& c : cols) {
-    const QString key = c.name.toCaseFolded();
-    const auto w = wanted.find(key);
-    const auto s = stored.find(key);
+  for (size_t i = declared.size(); i-- > 0;) {
+    const std::optional<QString> w = wantedFor(i);
     // an only key declared INTEGER would become the rowid
-    if (w == wanted.end() || s == stored.end() || s->second.keep || (s->second.key && isRowidType(w->second))) continue;
-    lost.erase(key);
-    const QString now = r.sql.mid(c.from, c.to - c.from);
-    if (now == w->second) continue;
-    r.sql.replace(c.from, c.to - c.from, c.from == c.to ? QLatin1Char(' ') + w->second : w->second);
-    const Affinity to = affinityOf(w->second);
-    if (affinityOf(s->second.type) != to && to != Affinity::Blob) {
-      r.columns << c.name;
-      r.convert << unconverted(c.name, to);
+    if (!w || (tool.keys == 1 && tool.columns[i].key > 0 && w->compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0))
+      continue;
+    if (tool.columns[i].type == *w) continue;
+    writeType(r.sql, declared[i], w->toUtf8());
+    expected.columns[i].type = *w;
+    const Affinity to = affinityOf(*w);
+    if (affinityOf(tool.columns[i].type) != to && to != Affinity::Blob) {
+      r.columns << tool.columns[i].name;
+      r.convert << unconverted(tool.columns[i].name, to);
     }
   }
-  if (!lost.empty()) Raise(kErrSyntax, r.sql);  // a statement read otherwise than SQLite reads it
+  // SQLite's own reading of the new statement, as a table under the table's
+  // own name (so that what names the table resolves) made and dropped again
+  // in the temp schema: the tool's, but for the types written
+  {
+    Savepoint trial(db);
+    const QByteArray create = "CREATE TEMP TABLE " + Quote(table).toUtf8() + ' ' + r.sql.mid(listAt);
+    const int rc = sqlite3_exec(db, create.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) RaiseSqlite(db, rc, QString::fromUtf8(create));
+    r.reading = readingOf(db, "temp", table);
+  }
+  if (!(r.reading == expected)) refuse(r.sql);
   return r;
 }
 
-// Gives a table of the program the declarations of its fields back (see
-// above), in one transaction. Returns whether it did.
 }  // namespace
 
 bool RestoreDeclarations(sqlite3* db, const QString& table, const QList<JetColumnDef>& program,
                          const std::function<void()>& planned) {
-  // looked at without a lock first: mostly there is nothing to do
-  if (!planRestore(db, table, program)) return false;
+  {
+    // looked at without the write lock first: mostly there is nothing to
+    // do, and a statement that cannot take the declarations is refused
+    // without ever holding the file
+    Txn look(db, false);
+    if (!planRestore(db, table, program)) return false;
+  }
   if (planned) planned();
   Txn txn(db, true);
   const std::optional<Restore> r = planRestore(db, table, program);
   if (!r) return false;
-  // the statement must stand as a table of its own before it replaces the
-  // table's (a tool's STRICT table cannot take the program's type names)
-  { Stmt check(db, QStringLiteral("CREATE TABLE \"MSysQvRestore\" ") + r->sql.mid(r->listAt)); }
   // The conversion must fire no trigger: the table's triggers wait aside.
   QStringList triggers;
   if (!r->columns.isEmpty()) {
@@ -330,14 +510,15 @@ bool RestoreDeclarations(sqlite3* db, const QString& table, const QList<JetColum
     } writable{db};
     ExecSql(db, QStringLiteral("PRAGMA writable_schema = ON"));
     Stmt up(db, QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE type = 'table' AND name = ?"));
-    const QByteArray s = r->sql.toUtf8(), t = table.toUtf8();
-    sqlite3_bind_text(up.get(), 1, s.constData(), s.size(), SQLITE_TRANSIENT);
+    const QByteArray t = table.toUtf8();
+    sqlite3_bind_text(up.get(), 1, r->sql.constData(), static_cast<int>(r->sql.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(up.get(), 2, t.constData(), t.size(), SQLITE_TRANSIENT);
     up.Step();
     // every connection reads the schema again
     ExecSql(db, QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
   }
-  ExecSql(db, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(Quote(table)));
+  // and reads the table in its place as the trial read it
+  if (!(readingOf(db, "main", table) == r->reading)) refuse(r->sql);
   if (!r->columns.isEmpty()) {
     QStringList sets;
     for (const QString& c : r->columns) sets << QStringLiteral("%1 = %1").arg(Quote(c));

@@ -115,6 +115,73 @@ void rebuildWith(Raw& r, const char* table, const char* columns, const char* sel
   r.exec(QStringLiteral("ALTER TABLE \"%1_new_\" RENAME TO %1").arg(t));
 }
 
+// SQLite's reading of a table as another program sees it: each column's
+// name, type, NOT NULL, default, key and hidden (generated) flag, in order,
+// then the table's automatic indexes and foreign keys.
+QStringList readingOf(Raw& r, const QString& table) {
+  QStringList out;
+  for (const char* sql :
+       {"SELECT name || char(9) || type || char(9) || \"notnull\" || char(9) || quote(dflt_value) || char(9) || pk || "
+        "char(9) || hidden FROM pragma_table_xinfo('%1')",
+        "SELECT 'index ' || origin || \"unique\" FROM pragma_index_list('%1') WHERE origin <> 'c' ORDER BY 1",
+        "SELECT 'key ' || \"table\" || '.' || ifnull(\"to\", '') || ' ' || \"from\" FROM pragma_foreign_key_list('%1')"})
+    for (const QByteArray& row : r.column(QString::fromUtf8(sql).arg(table))) out << QString::fromUtf8(row);
+  return out;
+}
+
+// A table rebuilt by a tool, looked at after the program's first start:
+// SQLite reads it as the tool's table, column by column, but for the types
+// of the program's fields, which read as the program declares them; and its
+// statement is the tool's with `changes` (each found once) made.
+std::function<std::function<void()>(const QString&)> readAsTheToolsBut(
+    std::vector<std::pair<const char*, const char*>> changes) {
+  return [changes](const QString& path) -> std::function<void()> {
+    static const QMap<QString, QString> program = {
+        {"序号", "LONG"},     {"编号", "TEXT(10)"}, {"大小", "SINGLE"},   {"规格", "TEXT(12)"},
+        {"日期", "DATETIME"}, {"图片", "LONGBINARY APART(5)"}, {"备注", "TEXT(50)"}};
+    Raw r(path);
+    QString statement = r.text("SELECT sql FROM sqlite_master WHERE name = 'tc01'");
+    for (const auto& [from, to] : changes) {
+      EXPECT_EQ(statement.count(QString::fromUtf8(from)), 1) << from;
+      statement.replace(QString::fromUtf8(from), QString::fromUtf8(to));
+    }
+    QStringList reading = readingOf(r, "tc01");
+    for (QString& row : reading) {
+      QStringList fields = row.split(QLatin1Char('\t'));
+      if (fields.size() < 2 || !program.contains(fields[0])) continue;
+      fields[1] = program[fields[0]];
+      row = fields.join(QLatin1Char('\t'));
+    }
+    return [path, statement, reading] {
+      Raw r(path);
+      EXPECT_EQ(r.text("SELECT sql FROM sqlite_master WHERE name = 'tc01'"), statement);
+      EXPECT_EQ(readingOf(r, "tc01"), reading);
+    };
+  };
+}
+
+// Another program rebuilds tc01 under its own name with `columns`, each as
+// the tool declares it and as the program's restore must leave it, and
+// copies its rows as `select` into `into`.
+Case rebuiltAs(const char* name, std::vector<std::pair<const char*, const char*>> columns,
+               const char* select = "序号, 编号, 大小, 规格, 日期, 图片, 备注", const char* into = nullptr) {
+  QStringList declared;
+  for (const auto& c : columns) declared << QString::fromUtf8(c.first);
+  const QString create = QStringLiteral("CREATE TABLE tc01 (%1)").arg(declared.join(QLatin1String(", ")));
+  const QString copy = QStringLiteral("INSERT INTO tc01 (%1) SELECT %2 FROM tc01_old_")
+                           .arg(QString::fromUtf8(into ? into : select), QString::fromUtf8(select));
+  return Case{name,
+              [create, copy](Raw& r, bool) {
+                r.exec("ALTER TABLE tc01 RENAME TO tc01_old_");
+                r.exec(create);
+                r.exec(copy);
+                r.exec("DROP TABLE tc01_old_");
+              },
+              {},
+              {},
+              readAsTheToolsBut(std::move(columns))};
+}
+
 const std::vector<Case>& cases() {
   static const std::vector<Case> all = {
       {"CopiedIntoTextColumnsDeletedAndCopiedBackAfterTwoStarts",
@@ -373,24 +440,83 @@ const std::vector<Case>& cases() {
        },
        {},
        {},
-       [](const QString& path) -> std::function<void()> {
-         // afterwards the statement differs only in the types of the program's fields
-         QString expected = Raw(path).text("SELECT sql FROM sqlite_master WHERE name = 'tc01'");
-         for (const auto& [from, to] : std::vector<std::pair<const char*, const char*>>{
-                  {"[序号] FLOAT", "[序号] LONG"},
-                  {"`编号` TEXT", "`编号` TEXT(10)"},
-                  {"大小 REAL", "大小 SINGLE"},
-                  {"\"规格\" varchar(12)", "\"规格\" TEXT(12)"},
-                  {"[日期],", "[日期] DATETIME,"},
-                  {"\"图片\" FLOAT", "\"图片\" LONGBINARY APART(5)"},
-                  {"[备注] TEXT", "[备注] TEXT(50)"}}) {
-           EXPECT_EQ(expected.count(QString::fromUtf8(from)), 1) << from;
-           expected.replace(QString::fromUtf8(from), QString::fromUtf8(to));
-         }
-         return [path, expected] {
-           EXPECT_EQ(Raw(path).text("SELECT sql FROM sqlite_master WHERE name = 'tc01'"), expected);
-         };
-       }},
+       readAsTheToolsBut({{"[序号] FLOAT", "[序号] LONG"},
+                          {"`编号` TEXT", "`编号` TEXT(10)"},
+                          {"大小 REAL", "大小 SINGLE"},
+                          {"\"规格\" varchar(12)", "\"规格\" TEXT(12)"},
+                          {"[日期],", "[日期] DATETIME,"},
+                          {"\"图片\" FLOAT", "\"图片\" LONGBINARY APART(5)"},
+                          {"[备注] TEXT", "[备注] TEXT(50)"}})},
+      // Statements as tools and people write them, each read as SQLite reads
+      // it: a type in quotes written against the name (and the constraint
+      // after it), ...
+      rebuiltAs("TypesInQuotesWrittenAgainstTheirNames",
+                {{"序号\"NUMERIC\"NOT NULL", "序号 LONG NOT NULL"},
+                 {"编号 TEXT", "编号 TEXT(10)"},
+                 {"大小[DECIMAL]NOT NULL", "大小 SINGLE NOT NULL"},
+                 {"规格 TEXT", "规格 TEXT(12)"},
+                 {"日期'DATE'DEFAULT ''", "日期 DATETIME DEFAULT ''"},
+                 {"图片\"NUMERIC\"", "图片 LONGBINARY APART(5)"},
+                 {"备注 TEXT", "备注 TEXT(50)"}},
+                "序号, 编号, ifnull(大小, 0), 规格, 日期, 图片, 备注", "序号, 编号, 大小, 规格, 日期, 图片, 备注"),
+      // ... a column of the tool's own beside the picture field, named with
+      // an ideographic space (to SQLite a name character) before its name, ...
+      rebuiltAs("AColumnOfItsOwnNamedWithAnIdeographicSpaceBeforeThePictureFieldsName",
+                {{"序号 INTEGER", "序号 LONG"},
+                 {"编号 TEXT", "编号 TEXT(10)"},
+                 {"大小 FLOAT", "大小 SINGLE"},
+                 {"规格 TEXT", "规格 TEXT(12)"},
+                 {"日期 TEXT", "日期 DATETIME"},
+                 {"\u3000图片 INTEGER", "\u3000图片 INTEGER"},
+                 {"图片 FLOAT", "图片 LONGBINARY APART(5)"},
+                 {"备注 TEXT", "备注 TEXT(50)"}},
+                "序号, 编号, 大小, 规格, 日期, 序号 * 100, 图片, 备注", "序号, 编号, 大小, 规格, 日期, \u3000图片, 图片, 备注"),
+      // ... a CHECK that names its table, ...
+      rebuiltAs("ACheckNamingItsTable", {{"序号 INTEGER", "序号 LONG"},
+                                         {"编号 TEXT", "编号 TEXT(10)"},
+                                         {"大小 REAL CHECK (tc01.大小 >= 0)", "大小 SINGLE CHECK (tc01.大小 >= 0)"},
+                                         {"规格 TEXT", "规格 TEXT(12)"},
+                                         {"日期 TEXT", "日期 DATETIME"},
+                                         {"图片 FLOAT", "图片 LONGBINARY APART(5)"},
+                                         {"备注 TEXT", "备注 TEXT(50)"}}),
+      // ... a picture field of the type "BLOB GENERATED" (no generated
+      // column), ...
+      rebuiltAs("APictureFieldOfTheTypeBlobGenerated", {{"序号 FLOAT", "序号 LONG"},
+                                                        {"编号 TEXT", "编号 TEXT(10)"},
+                                                        {"大小 FLOAT", "大小 SINGLE"},
+                                                        {"规格 TEXT", "规格 TEXT(12)"},
+                                                        {"日期 TEXT", "日期 DATETIME"},
+                                                        {"图片 BLOB GENERATED", "图片 LONGBINARY APART(5)"},
+                                                        {"备注 TEXT", "备注 TEXT(50)"}}),
+      // ... a picture field that is the table's only key, declared INTEGER
+      // but descending, so no rowid, ...
+      rebuiltAs("APictureFieldTheOnlyKeyDeclaredIntegerDescending",
+                {{"序号 FLOAT", "序号 LONG"},
+                 {"编号 TEXT", "编号 TEXT(10)"},
+                 {"大小 FLOAT", "大小 SINGLE"},
+                 {"规格 TEXT", "规格 TEXT(12)"},
+                 {"日期 TEXT", "日期 DATETIME"},
+                 {"图片 INTEGER PRIMARY KEY DESC", "图片 LONGBINARY APART(5) PRIMARY KEY DESC"},
+                 {"备注 TEXT", "备注 TEXT(50)"}}),
+      // ... the deferral of the foreign key before it written after the
+      // picture field's type, ...
+      rebuiltAs("AForeignKeysDeferralAfterThePictureFieldsType",
+                {{"序号 FLOAT", "序号 LONG"},
+                 {"编号 TEXT", "编号 TEXT(10)"},
+                 {"大小 FLOAT", "大小 SINGLE"},
+                 {"规格 TEXT REFERENCES 规格表 (名称)", "规格 TEXT(12) REFERENCES 规格表 (名称)"},
+                 {"日期 TEXT", "日期 DATETIME"},
+                 {"图片 BLOB DEFERRABLE INITIALLY DEFERRED", "图片 LONGBINARY APART(5) DEFERRABLE INITIALLY DEFERRED"},
+                 {"备注 TEXT", "备注 TEXT(50)"}}),
+      // ... and comments between the words of a type.
+      rebuiltAs("CommentsBetweenTheWordsOfATypeName",
+                {{"序号 FLOAT", "序号 LONG"},
+                 {"编号 TEXT", "编号 TEXT(10)"},
+                 {"大小 FLOAT", "大小 SINGLE"},
+                 {"规格 TEXT", "规格 TEXT(12)"},
+                 {"日期 DATE -- the day, (and) the time\n TIME", "日期 DATETIME -- the day, (and) the time\n "},
+                 {"图片 LONG /* inner */ BLOB", "图片 LONGBINARY APART(5) /* inner */ "},
+                 {"备注 TEXT", "备注 TEXT(50)"}}),
   };
   return all;
 }
@@ -781,4 +907,59 @@ TEST(RebuiltAlbums, ATableWaitingForItsDeclarationsKeepsItsPicturesAndTheReclaim
   EXPECT_EQ(qvtest::StartProgram(path).restored, QStringList{"tc01"});
   dao::Database db = dao::OpenDatabase(path);
   EXPECT_EQ(pictureOf(db, "tc01", 1), picture(1));
+}
+
+// A tool's album whose statement cannot take the program's declarations as
+// SQLite reads them: a STRICT table (it knows none of the program's type
+// names), here with the pictures inside its rows, or a CHECK of the tool's
+// own that keeps the picture field's references reals, which the program's
+// declaration would store as integers. Every start refuses it quietly,
+// announces no pictures to move, leaves it exactly as the tool left it (its
+// statement, triggers, and rows with their storage classes) and deletes no
+// picture it names.
+TEST(RebuiltAlbums, AStatementThatCannotTakeTheProgramsDeclarationsStaysExactlyAsTheToolLeftIt) {
+  const auto state = [](const QString& path) {
+    Raw r(path);
+    QStringList columns;
+    for (const QByteArray& c : r.column("SELECT name FROM pragma_table_info('tc01')"))
+      columns << QStringLiteral("quote(\"%1\")").arg(QString::fromUtf8(c));
+    QList<QByteArray> out = r.column("SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_master "
+                                     "WHERE tbl_name = 'tc01' ORDER BY name");
+    out += r.column(QStringLiteral("SELECT rowid || ' ' || %1 FROM tc01 ORDER BY rowid").arg(columns.join(" || ' ' || ")));
+    return out;
+  };
+  struct Refused {
+    const char* columns;
+    const char* picture;  // what the tool copies into the picture field
+    bool namesAStoredPicture;
+  };
+  for (const Refused& c :
+       {Refused{"(序号 INTEGER, 编号 TEXT, 大小 REAL, 规格 TEXT, 日期 TEXT, 图片 BLOB, 备注 TEXT) STRICT",
+                "(SELECT bytes FROM MSysQvPictures WHERE id = 图片)", false},
+        Refused{"(序号 FLOAT, 编号 TEXT, 大小 FLOAT, 规格 TEXT, 日期 FLOAT, 图片 FLOAT CHECK (typeof(图片) = 'real'), 备注 TEXT)",
+                "图片", true}}) {
+    SCOPED_TRACE(c.columns);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kwem.mdb");
+    makeAlbumWithOnePicture(path);
+    qvtest::StartProgram(path);
+    {
+      Raw r(path);
+      rebuildWith(r, "tc01", c.columns, QStringLiteral("序号, 编号, 大小, 规格, 日期, %1, 备注").arg(c.picture).toUtf8().constData(),
+                  "序号, 编号, 大小, 规格, 日期, 图片, 备注");
+    }
+    const QList<QByteArray> before = state(path);
+    ASSERT_EQ(before.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+      dao::OpenDatabase(path).UsePictureStore();
+      dao::StoreKeeper::Events events;
+      events.progress = [](const dao::StoreKeeper::Progress& p) {
+        EXPECT_TRUE(p.table.isEmpty()) << "pictures of " << p.table.toStdString() << " announced";
+      };
+      EXPECT_TRUE(
+          dao::StoreKeeper::RunOnce(path, qvdata::ownTableStatement, dao::StoreKeeper::NewSession(), events).restored.isEmpty());
+    }
+    EXPECT_EQ(state(path), before);
+    if (c.namesAStoredPicture) EXPECT_EQ(Raw(path).stored("MSysQvPictures"), 1);
+  }
 }
