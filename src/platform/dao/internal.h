@@ -84,6 +84,9 @@ QList<Token> Tokenize(const QString& jet);
 QString TranslateTokens(const QList<Token>& toks, int from, int to);
 // An SQLite identifier in double quotes.
 QString Quote(const QString& name);
+// A name as SQLite compares names: the case of ASCII letters folded, and
+// only theirs.
+QString FoldedName(const QString& name);
 
 // A SELECT on one table that a dynaset can follow by row id.
 struct SimpleSelect {

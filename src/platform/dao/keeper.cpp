@@ -576,7 +576,7 @@ QStringList presentPictureFields(sqlite3* db, const QString& table, const QList<
   while (info.Step()) {
     const QString n = ColumnText(info.get(), 0);
     for (const JetColumnDef& d : program)
-      if (ParseJetType(d.type).type == dbLongBinary && d.name.compare(n, Qt::CaseInsensitive) == 0) present << n;
+      if (ParseJetType(d.type).type == dbLongBinary && FoldedName(d.name) == FoldedName(n)) present << n;
   }
   return present;
 }

@@ -59,15 +59,6 @@ QByteArray asciiUpper(QByteArray s) {
   return s;
 }
 
-// Names compare as SQLite compares them: ignoring the case of ASCII letters
-// only.
-QString foldedName(const QString& name) {
-  QString out = name;
-  for (QChar& c : out)
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
-  return out;
-}
-
 QList<Piece> piecesOf(const QByteArray& s) {
   QList<Piece> out;
   const int n = s.size();
@@ -407,12 +398,12 @@ std::optional<Restore> planRestore(sqlite3* db, const QString& table, const QLis
   for (const JetColumnDef& d : program) {
     QString type = d.type;
     if (ParseJetType(type).type == dbLongBinary) type.replace(QLatin1String("LONGBINARY("), QLatin1String("LONGBINARY APART("));
-    wanted[foldedName(d.name)] = type;
+    wanted[FoldedName(d.name)] = type;
   }
   // generated columns and the rowid are never changed
   const auto kept = [&](size_t i) { return tool.columns[i].hidden != 0 || static_cast<int>(i) == tool.rowid; };
   const auto wantedFor = [&](size_t i) {
-    const auto w = wanted.find(foldedName(tool.columns[i].name));
+    const auto w = wanted.find(FoldedName(tool.columns[i].name));
     return w == wanted.end() || kept(i) ? std::optional<QString>() : std::optional<QString>(w->second);
   };
   // picture fields without their declaration
@@ -498,6 +489,10 @@ bool RestoreDeclarations(sqlite3* db, const QString& table, const QList<JetColum
     for (const QString& n : names) ExecSql(db, QStringLiteral("DROP TRIGGER %1").arg(Quote(n)));
   }
   {
+    // the schema's own text is written: the connection's defence against
+    // that is set aside meanwhile
+    int defensive = 0;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
     int version = 0;
     {
@@ -506,8 +501,12 @@ bool RestoreDeclarations(sqlite3* db, const QString& table, const QList<JetColum
     }
     struct Writable {
       sqlite3* db;
-      ~Writable() { sqlite3_exec(db, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr); }
-    } writable{db};
+      int defensive;
+      ~Writable() {
+        sqlite3_exec(db, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, defensive, nullptr);
+      }
+    } writable{db, defensive};
     ExecSql(db, QStringLiteral("PRAGMA writable_schema = ON"));
     Stmt up(db, QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE type = 'table' AND name = ?"));
     const QByteArray t = table.toUtf8();

@@ -186,6 +186,13 @@ QString ColumnText(sqlite3_stmt* st, int col) {
   return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
 }
 
+QString FoldedName(const QString& name) {
+  QString out = name;
+  for (QChar& c : out)
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
+  return out;
+}
+
 bool IsHiddenTable(const QString& name) {
   return name.startsWith(QLatin1String("MSysQv"), Qt::CaseInsensitive) ||
          name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);

@@ -912,7 +912,7 @@ TEST(RebuiltAlbums, ATableWaitingForItsDeclarationsKeepsItsPicturesAndTheReclaim
 // A tool's album whose statement cannot take the program's declarations as
 // SQLite reads them: a STRICT table (it knows none of the program's type
 // names), here with the pictures inside its rows, or a CHECK of the tool's
-// own that keeps the picture field's references reals, which the program's
+// own that keeps the picture field's references text, which the program's
 // declaration would store as integers. Every start refuses it quietly,
 // announces no pictures to move, leaves it exactly as the tool left it (its
 // statement, triggers, and rows with their storage classes) and deletes no
@@ -936,8 +936,8 @@ TEST(RebuiltAlbums, AStatementThatCannotTakeTheProgramsDeclarationsStaysExactlyA
   for (const Refused& c :
        {Refused{"(序号 INTEGER, 编号 TEXT, 大小 REAL, 规格 TEXT, 日期 TEXT, 图片 BLOB, 备注 TEXT) STRICT",
                 "(SELECT bytes FROM MSysQvPictures WHERE id = 图片)", false},
-        Refused{"(序号 FLOAT, 编号 TEXT, 大小 FLOAT, 规格 TEXT, 日期 FLOAT, 图片 FLOAT CHECK (typeof(图片) = 'real'), 备注 TEXT)",
-                "图片", true}}) {
+        Refused{"(序号 FLOAT, 编号 TEXT, 大小 FLOAT, 规格 TEXT, 日期 FLOAT, 图片 TEXT CHECK (typeof(图片) = 'text'), 备注 TEXT)",
+                "CAST(图片 AS TEXT)", true}}) {
     SCOPED_TRACE(c.columns);
     QTemporaryDir dir;
     const QString path = dir.filePath("kwem.mdb");
