@@ -13,11 +13,15 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
 const QString kTitle = QStringLiteral("操作提示");
+// The album's file, attached to the connection of a move into another database.
+const QString kAlbumSchema = QStringLiteral("qv_album");
 const QString kLf2 = QStringLiteral("\n\n");
 // A typed file name names one file in the chosen folder: a name with a path in
 // it, or one that is nothing but its ending (".jpg"), is refused.
@@ -515,33 +519,38 @@ void frmSz::fzyd(const QString& mode) {
     // A table of the album's own file is written through the album's
     // connection: the rows added and the rows deleted are one transaction.
     const bool oneFile = QFileInfo(yklj).canonicalFilePath() == QFileInfo(mklj).canonicalFilePath();
-    dao::Database into = wbk;
-    if (oneFile) {
-      into = album;
-      target = album.OpenRecordset(QStringLiteral("SELECT * FROM ") + dao::Bracket(mbbm));
-    }
     const bool twoFiles = move && !oneFile;
-    // The command's transactions: whatever ends it before both commits, the
+    dao::Database into = oneFile ? album : wbk;
+    if (oneFile) target = album.OpenRecordset(QStringLiteral("SELECT * FROM ") + dao::Bracket(mbbm));
+    // The command's transaction: whatever ends it before its commit, the
     // target and the album are left as they were.
-    struct Transactions {
-      QList<dao::Database> open;
-      ~Transactions() {
-        for (dao::Database& d : open) ui::ResumeNext([&] { d.Rollback(); });
+    struct Transaction {
+      dao::Database db;
+      ~Transaction() {
+        ui::ResumeNext([&] { db.Rollback(); });
       }
-    } transactions;
+    } transaction;
     QString entry;  // the album row being copied; empty outside the rows
-    QList<QByteArray> added;
+    QList<std::pair<int64_t, rt::Variant>> taken;  // the album rows moved: row key and 序号
+    bool targetCommitted = false;  // the target's rows are stored, the album's deletions not yet
     int next = 1;
     try {
-      // A move takes the album's write lock before anything is written to
-      // the target, and the album's deletions are only committed after the
-      // target's rows.
+      // A move into another file is one transaction of one connection: the
+      // target as its main file and the album's file attached, so that the
+      // target's rows and the album's deletions are committed together (in
+      // both files or in neither), and the album stays readable while the
+      // commit waits for the target's readers (the main file is locked
+      // first). Only the rows of the selection are read through the album's
+      // own connection; the write lock of the move's transaction keeps
+      // every other writer off the album meanwhile.
       if (twoFiles) {
-        transactions.open << album;
-        album.BeginTrans();
+        into = dao::OpenDatabase(mklj);
+        into.Attach(yklj, kAlbumSchema);
       }
-      transactions.open << into;
+      transaction.db = into;
       into.BeginTrans();
+      // the main file's table of that name (never an album table of the same name)
+      if (twoFiles) target = into.OpenRecordset(dao::Bracket(mbbm));
       if (target.RecordCount() > 0) {
         target.MoveLast();
         next = int(target(qvdata::album::kNumber).Value().toDouble()) + 1;
@@ -550,6 +559,8 @@ void frmSz::fzyd(const QString& mode) {
         entry = lstSu.List(i);
         source.FindFirst(QStringLiteral("序号 = ?"), {rt::Variant(rt::Val(entry))});
         if (source.NoMatch()) continue;
+        const int64_t key = source.RowId();
+        if (twoFiles && std::any_of(taken.begin(), taken.end(), [&](const auto& t) { return t.first == key; })) continue;
         target.AddNew();
         target(qvdata::album::kNumber) = rt::Variant(int32_t(next));
         for (int j = 1; j <= fields; ++j) {
@@ -564,7 +575,6 @@ void frmSz::fzyd(const QString& mode) {
           }
         }
         target.Update();
-        added << target.LastModified();
         // The album row goes only when the target row holds the whole picture.
         if (!pictureTo.isEmpty()) {
           target.SetBookmark(target.LastModified());
@@ -573,46 +583,41 @@ void frmSz::fzyd(const QString& mode) {
         }
         ++next;
         ++count;
-        if (move) source.Delete();
+        if (twoFiles)
+          taken << std::make_pair(key, source(qvdata::album::kNumber).Value());
+        else if (move)
+          source.Delete();
       }
       entry.clear();
-      // The album's commit is made certain (no reader can refuse it any
-      // more) before the target's is made.
-      if (twoFiles) album.HoldForCommit();
+      if (twoFiles) {
+        // The target's rows are written out and on the disk before the album
+        // changes: the commit waits for no reader of the target any more,
+        // and holds the album only for the moment of its own writing.
+        into.HoldForCommit();
+        // SQLite commits the two files as one only when both keep a rollback
+        // journal. With a write-ahead log in the target the target commits
+        // first by itself; with one in the album alone the album would, so
+        // the target's rows are committed before the album's deletions
+        // begin: a crash between the two leaves the rows in both files,
+        // never in neither.
+        if (!into.WriteAheadLog(QStringLiteral("main")) && into.WriteAheadLog(kAlbumSchema)) {
+          into.CommitTrans();
+          targetCommitted = true;
+          into.BeginTrans();
+        }
+        const QString remove = QStringLiteral("DELETE FROM ") + dao::Bracket(kAlbumSchema) + QLatin1Char('.') +
+                               dao::Bracket(ybm) + QStringLiteral(" WHERE rowid = ? AND 序号 = ?");
+        for (const auto& [row, number] : taken) {
+          into.Execute(remove, {rt::Variant(row), number});
+          // (only when another program changed the row between two commits)
+          if (into.RecordsAffected() != 1) throw rt::RuntimeError(dao::kErrRecordDeleted, QStringLiteral("记录已删除。"));
+        }
+      }
       into.CommitTrans();
     } catch (const rt::RuntimeError& e) {
-      // Nothing is written to either file; the whole selection stays chosen.
       ui::ResumeNext([&] { target.CancelUpdate(); });
-      for (dao::Database& d : transactions.open) ui::ResumeNext([&] { d.Rollback(); });
-      const QString what = entry.isEmpty() ? QStringLiteral("选中的图片") : QStringLiteral("序号＝") + entry + QStringLiteral(" 的图片");
-      ui::MsgBox(what + QStringLiteral("没有") + mode + QStringLiteral("：") + e.message() + kLf2 + QStringLiteral("这次") +
-                     mode + QStringLiteral("没有完成，图册和目标表都保持原样。"),
-                 ui::vbExclamation, kTitle);
-      cmdQq.setEnabled(true);
-      return;
-    }
-    if (twoFiles) {
-      try {
-        album.CommitTrans();
-      } catch (const rt::RuntimeError& e) {
-        // The album's deletions could not be stored (the disk, not a lock):
-        // the rows just added to the target go again.
-        const bool undone = ui::ResumeNext([&] {
-          into.BeginTrans();
-          for (const QByteArray& row : added) {
-            target.SetBookmark(row);
-            target.Delete();
-          }
-          into.CommitTrans();
-        });
-        if (!undone) ui::ResumeNext([&] { into.Rollback(); });
-        if (undone) {
-          ui::MsgBox(QStringLiteral("选中的图片没有移动：") + e.message() + kLf2 +
-                         QStringLiteral("这次移动没有完成，图册和目标表都保持原样。"),
-                     ui::vbExclamation, kTitle);
-          cmdQq.setEnabled(true);
-          return;
-        }
+      ui::ResumeNext([&] { into.Rollback(); });
+      if (targetCommitted) {
         // Both hold the pictures now; they are no longer chosen, so that a
         // second move does not add them to the target again.
         lstSu.Clear();
@@ -623,6 +628,13 @@ void frmSz::fzyd(const QString& mode) {
         cmdQq.setEnabled(true);
         return;
       }
+      // Nothing is written to either file; the whole selection stays chosen.
+      const QString what = entry.isEmpty() ? QStringLiteral("选中的图片") : QStringLiteral("序号＝") + entry + QStringLiteral(" 的图片");
+      ui::MsgBox(what + QStringLiteral("没有") + mode + QStringLiteral("：") + e.message() + kLf2 + QStringLiteral("这次") +
+                     mode + QStringLiteral("没有完成，图册和目标表都保持原样。"),
+                 ui::vbExclamation, kTitle);
+      cmdQq.setEnabled(true);
+      return;
     }
     lstSu.Clear();
   }

@@ -5,8 +5,11 @@
 #include "management_fixture.h"
 
 #include "data/tables.h"
+#include "platform/dao/command.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 class TransferPageTest : public ManagementTest {
  protected:
@@ -62,4 +65,68 @@ class TransferPageTest : public ManagementTest {
 
   QList<QByteArray> pictures;
   QString target;
+};
+
+// The program waits for a locked file `ms` milliseconds while it lives.
+struct ScopedTransferWait {
+  int saved = dao::LockWait();
+  explicit ScopedTransferWait(int ms = 300) { dao::SetLockWait(ms); }
+  ~ScopedTransferWait() { dao::SetLockWait(saved); }
+};
+
+// Page 3 with a table of a database as the target.
+class TransferDatabaseTest : public TransferPageTest {
+ protected:
+  // Page 3 with the album rows `numbers` chosen and `table` of the database
+  // file `path` as target, every field mapped to its namesake.
+  frmSz& chooseTarget(std::initializer_list<int> numbers, const QString& path, const QString& table) {
+    frmSz& f = openOnPage3();
+    for (int n : numbers) f.msgBm.clickCell(n, 0);
+    f.optMb[1].setValue(true);
+    f.dir1.setPath(QFileInfo(path).absolutePath());
+    f.fil1.clickEntry(entry(f.fil1, QFileInfo(path).fileName()));
+    f.lstSb.setListIndex(entry(f.lstSb, table));
+    EXPECT_EQ(f.mbbm, table);
+    f.cmdQx.raiseClick();  // 全部对应, then 对应完成
+    f.cmdLr.raiseClick();  // 关闭本框
+    EXPECT_TRUE(f.cmdYd.Enabled());
+    return f;
+  }
+
+  // A new database folder/NAME/t.mdb with the target table "pics", whose
+  // remarks hold `remarkSize` characters.
+  QString newTarget(const QString& name, int remarkSize) {
+    const QString dir = folder.filePath(name);
+    QDir().mkpath(dir);
+    dao::CreateDatabase(dir + QStringLiteral("/t.mdb"))
+        .Execute(QStringLiteral("CREATE TABLE pics ([序号] LONG,[编号] TEXT(10),[大小] SINGLE,[规格] TEXT(12),"
+                                "[日期] DATETIME,[图片] LONGBINARY,[备注] TEXT(%1))")
+                     .arg(remarkSize));
+    return dir + QStringLiteral("/t.mdb");
+  }
+
+  QList<int> albumNumbers() {
+    QList<int> out;
+    dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT * FROM tc02 ORDER BY [序号]"));
+    for (; !rs.EOF(); rs.MoveNext()) out << int(rs(QStringLiteral("序号")).Value().toDouble());
+    return out;
+  }
+
+  static QList<int> gridNumbers(frmSz& f) {
+    QList<int> out;
+    for (int r = 1; r < f.msgBm.Rows(); ++r) out << f.msgBm.TextMatrix(r, 0).toInt();
+    return out;
+  }
+
+  // The target's remarks (sorted) and, by remark, its pictures.
+  QStringList targetRemarks(const QString& path, const QString& table, QMap<QString, QByteArray>* pictures = nullptr) {
+    QStringList out;
+    dao::Recordset rs = dao::OpenDatabase(path).OpenRecordset(QStringLiteral("SELECT * FROM ") + table);
+    for (; !rs.EOF(); rs.MoveNext()) {
+      out << rs(QStringLiteral("备注")).Value().toString();
+      if (pictures) (*pictures)[out.last()] = rs(QStringLiteral("图片")).GetChunk(0, 1 << 20);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
 };

@@ -7,72 +7,12 @@
 #include "support/raw_sqlite.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
-namespace {
-
-// The program waits for a locked file 300 ms while it lives.
-struct ShortWait {
-  int saved = dao::LockWait();
-  ShortWait() { dao::SetLockWait(300); }
-  ~ShortWait() { dao::SetLockWait(saved); }
-};
-
-const QString kCreateTarget = QStringLiteral(
-    "CREATE TABLE pics ([序号] LONG,[编号] TEXT(10),[大小] SINGLE,[规格] TEXT(12),"
-    "[日期] DATETIME,[图片] LONGBINARY,[备注] TEXT(%1))");
-
-}  // namespace
-
-class TransferWholeTest : public TransferPageTest {
+class TransferWholeTest : public TransferDatabaseTest {
  protected:
-  // Page 3 with the album rows `numbers` chosen and `table` of the database
-  // file `path` as target, every field mapped to its namesake.
-  frmSz& chooseTarget(std::initializer_list<int> numbers, const QString& path, const QString& table) {
-    frmSz& f = openOnPage3();
-    for (int n : numbers) f.msgBm.clickCell(n, 0);
-    f.optMb[1].setValue(true);
-    f.dir1.setPath(QFileInfo(path).absolutePath());
-    f.fil1.clickEntry(entry(f.fil1, QFileInfo(path).fileName()));
-    f.lstSb.setListIndex(entry(f.lstSb, table));
-    EXPECT_EQ(f.mbbm, table);
-    f.cmdQx.raiseClick();  // 全部对应, then 对应完成
-    f.cmdLr.raiseClick();  // 关闭本框
-    EXPECT_TRUE(f.cmdYd.Enabled());
-    return f;
-  }
-
-  QString newTarget(const QString& name, int remarkSize) {
-    const QString dir = folder.filePath(name);
-    QDir().mkpath(dir);
-    dao::CreateDatabase(dir + QStringLiteral("/t.mdb")).Execute(kCreateTarget.arg(remarkSize));
-    return dir + QStringLiteral("/t.mdb");
-  }
-
-  QList<int> albumNumbers() {
-    QList<int> out;
-    dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT * FROM tc02 ORDER BY [序号]"));
-    for (; !rs.EOF(); rs.MoveNext()) out << int(rs(QStringLiteral("序号")).Value().toDouble());
-    return out;
-  }
-
-  static QList<int> gridNumbers(frmSz& f) {
-    QList<int> out;
-    for (int r = 1; r < f.msgBm.Rows(); ++r) out << f.msgBm.TextMatrix(r, 0).toInt();
-    return out;
-  }
-
-  // The target's remarks (sorted) and, by remark, its pictures.
-  QStringList targetRemarks(const QString& path, const QString& table, QMap<QString, QByteArray>* pictures = nullptr) {
-    QStringList out;
-    dao::Recordset rs = dao::OpenDatabase(path).OpenRecordset(QStringLiteral("SELECT * FROM ") + table);
-    for (; !rs.EOF(); rs.MoveNext()) {
-      out << rs(QStringLiteral("备注")).Value().toString();
-      if (pictures) (*pictures)[out.last()] = rs(QStringLiteral("图片")).GetChunk(0, 1 << 20);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-
   // Another program reads the album's file for longer than the program
   // waits: the move is refused whole; once the reader is gone, a second
   // move puts one copy of each row into the target and takes them from the
@@ -84,7 +24,7 @@ class TransferWholeTest : public TransferPageTest {
       qvtest::RawSqlite other(folder.databasePath());
       other.exec(QStringLiteral("BEGIN"));
       ASSERT_EQ(other.number(QStringLiteral("SELECT count(*) FROM tc02")), 3);
-      ShortWait wait;
+      ScopedTransferWait wait;
       dlg->clearMessages();
       f.cmdYd.raiseClick();
       ASSERT_EQ(dlg->prompts().size(), 2) << dlg->prompts().join(QLatin1Char('|')).toStdString();
@@ -148,7 +88,7 @@ TEST_F(TransferWholeTest, ATargetThatCannotTakeEveryRowTakesNone) {
     dlg->clearMessages();
     {
       qvtest::RawSqlite other(path);
-      ShortWait wait;
+      ScopedTransferWait wait;
       if (c.targetHeld) {
         other.exec(QStringLiteral("BEGIN"));
         other.number(QStringLiteral("SELECT count(*) FROM pics"));
@@ -186,7 +126,7 @@ TEST_F(TransferWholeTest, AMoveToAFolderWhileTheAlbumsFileIsHeldLeavesNoFile) {
     qvtest::RawSqlite other(folder.databasePath());
     other.exec(QStringLiteral("BEGIN"));
     ASSERT_EQ(other.number(QStringLiteral("SELECT count(*) FROM tc02")), 3);
-    ShortWait wait;
+    ScopedTransferWait wait;
     dlg->clearMessages();
     f.cmdWm[0].raiseClick();
     ASSERT_EQ(dlg->prompts().size(), 1) << dlg->prompts().join(QLatin1Char('|')).toStdString();
@@ -204,4 +144,68 @@ TEST_F(TransferWholeTest, AMoveToAFolderWhileTheAlbumsFileIsHeldLeavesNoFile) {
   EXPECT_EQ(osx::readAll(file), pictures[1]);
   EXPECT_EQ(albumNumbers(), (QList<int>{1, 3}));
   EXPECT_EQ(dlg->lastMessage().prompt, QStringLiteral("图册《第2册》中的 1 张图片已复制完成！"));
+}
+
+// Another program reads the target while a move into it commits: the move
+// waits for that reader, and all the while a third program goes on reading
+// the album, never waiting longer than its own quarter of a second. Once
+// the target's reader is gone the move is done (or, when the program's wait
+// ran out first, it says so and both files are as they were).
+TEST_F(TransferWholeTest, TheAlbumStaysReadableWhileAMoveWaitsForTheTargetsReader) {
+  makeAlbum();
+  const QString path = newTarget(QStringLiteral("target"), 50);
+  frmSz& f = chooseTarget({2, 3}, path, QStringLiteral("pics"));
+  dlg->responder = [](const ui::MessageRecord&) { return ui::vbOK; };
+  dlg->clearMessages();
+
+  qvtest::RawSqlite targetReader(path);
+  targetReader.exec(QStringLiteral("BEGIN"));
+  ASSERT_EQ(targetReader.number(QStringLiteral("SELECT count(*) FROM pics")), 0);
+
+  std::atomic<bool> moveOver{false}, waitSeen{false};
+  std::atomic<int> readsDuringWait{0}, refused{0};
+  // The album's reader: one short read after another, each giving up after 250 ms.
+  std::thread albumReader([&] {
+    qvtest::RawSqlite album(folder.databasePath(), 250);
+    while (!moveOver) {
+      if (album.number(QStringLiteral("SELECT count(*) FROM tc02")) < 0)
+        ++refused;
+      else if (waitSeen)
+        ++readsDuringWait;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  // The move is seen waiting for the target's reader when a new reader of
+  // the target is turned away (the move has announced its write); once the
+  // album was read several times meanwhile, the target's reader ends.
+  std::thread watcher([&] {
+    qvtest::RawSqlite probe(path, 0);
+    while (!moveOver && !waitSeen) {
+      if (probe.number(QStringLiteral("SELECT count(*) FROM pics")) < 0) waitSeen = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    while (!moveOver && readsDuringWait < 20) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    targetReader.exec(QStringLiteral("COMMIT"));
+  });
+  f.cmdYd.raiseClick();
+  moveOver = true;
+  watcher.join();
+  albumReader.join();
+
+  EXPECT_TRUE(waitSeen);
+  EXPECT_GE(readsDuringWait, 20);
+  EXPECT_EQ(refused, 0);
+  ASSERT_EQ(dlg->prompts().size(), 2) << dlg->prompts().join(QLatin1Char('|')).toStdString();
+  if (dlg->prompts()[1].startsWith(QStringLiteral("选中的图片没有移动："))) {
+    EXPECT_EQ(albumNumbers(), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(targetRemarks(path, QStringLiteral("pics")), QStringList());
+    return;
+  }
+  EXPECT_EQ(dlg->prompts()[1], QStringLiteral("图册《第2册》中的 2 张图片已复制完成！"));
+  EXPECT_EQ(albumNumbers(), (QList<int>{1}));
+  QMap<QString, QByteArray> moved;
+  EXPECT_EQ(targetRemarks(path, QStringLiteral("pics"), &moved),
+            (QStringList{QStringLiteral("备注2号图片"), QStringLiteral("备注3号图片")}));
+  EXPECT_EQ(moved[QStringLiteral("备注2号图片")], pictures[1]);
+  EXPECT_EQ(moved[QStringLiteral("备注3号图片")], pictures[2]);
 }

@@ -199,13 +199,35 @@ class Database {
   // in it is of one moment, and other programs' writes wait only for its
   // end, not for a write lock (reading another database record by record).
   void BeginRead() const;
-  // Takes the file's exclusive lock for the write transaction under way (its
-  // changes so far are written out under it), waiting for readers as a
-  // commit does (3260 when the wait runs out); its CommitTrans can then no
-  // longer be refused for another program's lock. A command that commits in
-  // two files holds the one it commits last so before committing the other.
+  // Takes the main file's exclusive lock for the write transaction under way
+  // and writes its changes so far out to the disk under it, waiting for its
+  // readers as a commit does (3260 when the wait runs out); its CommitTrans
+  // then waits for no reader of the main file and writes little to it. A
+  // transaction over two files (Attach) does this before it changes the
+  // attached file (whose own changes would be written out too): the commit
+  // then holds the attached file only for the moment of its own writing,
+  // and the attached file's readers never wait for the main file's.
   // Outside a transaction it does nothing.
   void HoldForCommit() const;
+
+  // Attaches the database file `path` (never created) to this handle's
+  // connection under the name `schema`; not within a transaction. One
+  // transaction of this handle then writes both files and is committed as
+  // one in both when each keeps a rollback journal (SQLite's super-journal:
+  // a crash leaves both files as before or both as after); the main file's
+  // locks are taken before the attached file's. Statements of this layer
+  // read and write the main file's tables (and its picture store) only,
+  // whatever the attached file holds: SQLite looks for a name in the main
+  // file first and then in the attached one, the picture store is used only
+  // where the main file has it, and a recordset opened on a table name (not
+  // a SELECT) is the main file's table or error 3078. The attached file's
+  // tables are reached by naming them ("DELETE FROM [schema].[t] ...").
+  void Attach(const QString& path, const QString& schema) const;
+  // Whether the file of `schema` ("main", or an attached one) keeps a
+  // write-ahead log (another program made it so) instead of a rollback
+  // journal. Asked within a write transaction, the answer holds until it
+  // ends.
+  bool WriteAheadLog(const QString& schema) const;
 
   // Copies the database as committed into the file `target` (replacing it),
   // page by page in one read transaction: one consistent state, with what a

@@ -1,6 +1,7 @@
-// What commands over two files need of a database: the lock that makes a
-// commit certain before another file's commit is made, and a consistent copy
-// of a whole database file (the backup).
+// What commands over two files need of a database: one connection's
+// transaction over two files, the main file's changes written out before
+// the other file's commit, and a consistent copy of a whole database file
+// (the backup).
 #include "platform/dao/internal.h"
 
 #include <QDir>
@@ -18,11 +19,45 @@ void Database::HoldForCommit() const {
   Connection& c = conn();
   CloseOpenBlob();
   if (sqlite3_get_autocommit(c.db)) return;
-  // Writing the transaction's pages out takes the exclusive lock (waiting
-  // for readers through the connection's busy handler, as a commit does);
-  // it is then held until the transaction ends.
-  const int rc = sqlite3_db_cacheflush(c.db);
+  // Writing the transaction's pages out takes the exclusive lock of a file
+  // in rollback-journal mode (waiting for readers through the connection's
+  // busy handler, as a commit does); it is then held until the transaction
+  // ends. A file with a write-ahead log takes its pages into the log.
+  int rc = sqlite3_db_cacheflush(c.db);
   if (rc != SQLITE_OK) RaiseSqlite(nullptr, rc, QStringLiteral("COMMIT"));
+  // What was written goes to the disk now, while no other file is held: the
+  // commit's own syncs of the main file then find next to nothing to write.
+  for (const int which : {SQLITE_FCNTL_FILE_POINTER, SQLITE_FCNTL_JOURNAL_POINTER}) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(c.db, "main", which, &file) != SQLITE_OK || !file || !file->pMethods) continue;
+    rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+    if (rc != SQLITE_OK) RaiseSqlite(nullptr, rc, QStringLiteral("COMMIT"));
+  }
+}
+
+void Database::Attach(const QString& path, const QString& schema) const {
+  Connection& c = conn();
+  CloseOpenBlob();
+  if (!sqlite3_get_autocommit(c.db)) Raise(kErrNotSupported, QStringLiteral("该类型对象不支持此操作。"));
+  // The connection opens files without creating them: a missing file stays
+  // missing, an empty one is no database.
+  const QFileInfo fi(path);
+  if (!fi.exists() || fi.isDir()) Raise(kErrFileNotFound, QStringLiteral("找不到文件“%1”。").arg(path));
+  if (fi.size() == 0) Raise(kErrUnrecognizedFormat, QStringLiteral("不可识别的数据库格式“%1”。").arg(path));
+  {
+    Stmt attach(c.db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(Quote(schema)));
+    const QByteArray file = QFile::encodeName(fi.absoluteFilePath());
+    sqlite3_bind_text(attach.get(), 1, file.constData(), file.size(), SQLITE_TRANSIENT);
+    attach.Step();
+  }
+  // no memory map, as for the main file (see OpenDatabase)
+  c.Exec(QStringLiteral("PRAGMA %1.mmap_size = 0").arg(Quote(schema)));
+}
+
+bool Database::WriteAheadLog(const QString& schema) const {
+  Connection& c = conn();
+  Stmt mode(c.db, QStringLiteral("PRAGMA %1.journal_mode").arg(Quote(schema)));
+  return mode.Step() && ColumnText(mode.get(), 0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
 }
 
 bool IsDatabaseFile(const QString& path) {

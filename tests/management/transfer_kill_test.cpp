@@ -1,0 +1,256 @@
+// Page 3: a move of records into another database, killed at each of its
+// writes to disk in turn. Every record stays in exactly one of the two files
+// with its picture, as the kill left them and after the program opens them
+// again; where one file keeps a write-ahead log, at worst in both.
+#include "transfer_fixture.h"
+
+#include "support/raw_sqlite.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+#include <unistd.h>
+
+namespace {
+
+const char* const kKillAtVariable = "QV_MOVE_KILL_AT";  // the child ends at this sync of the move
+const char* const kWalVariable = "QV_MOVE_KILL_WAL";    // "album" or "target": that file keeps a write-ahead log
+constexpr int kKilledStatus = 86;
+
+// The child's default VFS: the system's own, with the syncs of the thread
+// that armed it counted, ending the process at the Nth before it is made.
+// Every write before it is in the files then, none after it: what a kill
+// at that moment leaves.
+namespace synckill {
+
+sqlite3_vfs* g_base = nullptr;
+sqlite3_vfs g_vfs;
+sqlite3_io_methods g_io;
+std::atomic<int> g_left{0};
+std::atomic<bool> g_armed{false};
+std::thread::id g_thread;
+
+struct File {
+  const sqlite3_io_methods* pMethods;  // the sqlite3_file this is
+  sqlite3_file* real;                  // the system's file, right behind
+};
+
+sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+int xClose(sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); }
+int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 at) { return real(f)->pMethods->xRead(real(f), p, n, at); }
+int xWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
+  return real(f)->pMethods->xWrite(real(f), p, n, at);
+}
+int xTruncate(sqlite3_file* f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); }
+int xSync(sqlite3_file* f, int flags) {
+  if (g_armed && std::this_thread::get_id() == g_thread && --g_left == 0) _exit(kKilledStatus);
+  return real(f)->pMethods->xSync(real(f), flags);
+}
+int xFileSize(sqlite3_file* f, sqlite3_int64* n) { return real(f)->pMethods->xFileSize(real(f), n); }
+int xLock(sqlite3_file* f, int l) { return real(f)->pMethods->xLock(real(f), l); }
+int xUnlock(sqlite3_file* f, int l) { return real(f)->pMethods->xUnlock(real(f), l); }
+int xCheckReservedLock(sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
+int xFileControl(sqlite3_file* f, int op, void* arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); }
+int xSectorSize(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); }
+int xDeviceCharacteristics(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
+int xShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** p) {
+  return real(f)->pMethods->xShmMap(real(f), region, size, extend, p);
+}
+int xShmLock(sqlite3_file* f, int offset, int n, int flags) { return real(f)->pMethods->xShmLock(real(f), offset, n, flags); }
+void xShmBarrier(sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); }
+int xShmUnmap(sqlite3_file* f, int del) { return real(f)->pMethods->xShmUnmap(real(f), del); }
+int xFetch(sqlite3_file* f, sqlite3_int64 at, int n, void** p) { return real(f)->pMethods->xFetch(real(f), at, n, p); }
+int xUnfetch(sqlite3_file* f, sqlite3_int64 at, void* p) { return real(f)->pMethods->xUnfetch(real(f), at, p); }
+
+int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+  File* file = reinterpret_cast<File*>(f);
+  file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+  const int rc = g_base->xOpen(g_base, name, file->real, flags, outFlags);
+  // (the system's files all have methods of the third version: shared memory, fetch)
+  file->pMethods = file->real->pMethods ? &g_io : nullptr;
+  return rc;
+}
+
+void install() {
+  g_base = sqlite3_vfs_find(nullptr);
+  g_vfs = *g_base;
+  g_vfs.zName = "synckill";
+  g_vfs.szOsFile = static_cast<int>(sizeof(File)) + g_base->szOsFile;
+  g_vfs.xOpen = xOpen;
+  g_io = sqlite3_io_methods{3,     xClose,        xRead,    xWrite,      xTruncate,    xSync,
+                            xFileSize, xLock,     xUnlock,  xCheckReservedLock, xFileControl, xSectorSize,
+                            xDeviceCharacteristics, xShmMap, xShmLock, xShmBarrier, xShmUnmap, xFetch,
+                            xUnfetch};
+  sqlite3_vfs_register(&g_vfs, 1);
+}
+
+// From now on the nth sync of this thread ends the process.
+void arm(int nth) {
+  g_thread = std::this_thread::get_id();
+  g_left = nth;
+  g_armed = true;
+}
+
+}  // namespace synckill
+
+// Each record's copies in a file, by remark: its pictures.
+using Copies = QMap<QString, QList<QByteArray>>;
+
+// The album's or the target's records as another program reads them (its
+// first reading rolls back what a hot journal holds, as SQLite does).
+Copies readRaw(const QString& path, const QString& table) {
+  qvtest::RawSqlite raw(path);
+  EXPECT_EQ(raw.text(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok")) << path.toStdString();
+  Copies out;
+  const QList<QByteArray> remarks = raw.column(QStringLiteral("SELECT 备注 FROM %1 ORDER BY rowid").arg(table));
+  const QList<QByteArray> pics =
+      raw.column(QStringLiteral("SELECT p.bytes FROM %1 t LEFT JOIN MSysQvPictures p ON p.id = t.图片 ORDER BY t.rowid").arg(table));
+  EXPECT_EQ(remarks.size(), pics.size());
+  for (int i = 0; i < remarks.size() && i < pics.size(); ++i) out[QString::fromUtf8(remarks[i])] << pics[i];
+  return out;
+}
+
+// The same as the program reads them when it opens the files again.
+Copies readAsTheProgram(const QString& path, const QString& table, bool album) {
+  dao::Database d = dao::OpenDatabase(path);
+  if (album) d.UsePictureStore();
+  Copies out;
+  dao::Recordset rs = d.OpenRecordset(table);
+  for (; !rs.EOF(); rs.MoveNext()) {
+    dao::Field& picture = rs(QStringLiteral("图片"));
+    out[rs(QStringLiteral("备注")).Value().toString()] << picture.GetChunk(0, picture.FieldSize());
+  }
+  return out;
+}
+
+}  // namespace
+
+class MoveKillTest : public TransferDatabaseTest {
+ protected:
+  void SetUp() override {
+    // every connection of the child, the album's own too, writes through the counting VFS
+    if (qEnvironmentVariableIsSet(kKillAtVariable)) synckill::install();
+    TransferDatabaseTest::SetUp();
+  }
+
+  // The moved records 2 and 3 and the record 1 that stays: each in one file
+  // (in both at worst, `bothAllowed`), never in neither, and each copy with
+  // its picture; `when` names the moment for the failures.
+  static void expectWhole(const Copies& album, const Copies& target, const QList<QByteArray>& pictures,
+                          bool bothAllowed, const std::string& when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(album.value(QStringLiteral("备注1号图片")), (QList<QByteArray>{pictures[0]}));
+    EXPECT_FALSE(target.contains(QStringLiteral("备注1号图片")));
+    for (int i : {2, 3}) {
+      const QString remark = QStringLiteral("备注%1号图片").arg(i);
+      const QList<QByteArray> copies = album.value(remark) + target.value(remark);
+      EXPECT_GE(copies.size(), 1) << "record " << i << " is in neither file";
+      EXPECT_LE(copies.size(), bothAllowed ? 2 : 1) << "record " << i << " is in both files";
+      EXPECT_LE(album.value(remark).size(), 1);
+      EXPECT_LE(target.value(remark).size(), 1);
+      for (const QByteArray& p : copies) EXPECT_EQ(p, pictures[i - 1]) << "record " << i;
+    }
+  }
+
+  // Runs the move in a child killed at its 1st, 2nd, ... sync until one run
+  // is not killed; checks the files after each. `wal` names the file that
+  // keeps a write-ahead log ("album", "target"), if any.
+  void killAtEverySync(const QString& wal) {
+    bool completed = false;
+    int killed = 0;
+    for (int n = 1; n <= 200 && !completed; ++n) {
+      const std::string when = "killed at sync " + std::to_string(n);
+      QProcess child;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QString::fromLatin1(kKillAtVariable), QString::number(n));
+      env.insert(QString::fromLatin1(kWalVariable), wal);
+      child.setProcessEnvironment(env);
+      child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=MoveKillTest.ChildOfTheKillTest")});
+      ASSERT_TRUE(child.waitForStarted());
+      child.waitForFinished(-1);
+      QString childFolder, childHome;
+      bool moved = false;
+      for (const QByteArray& raw : child.readAllStandardOutput().split('\n')) {
+        const QString line = QString::fromLocal8Bit(raw).trimmed();
+        if (line.startsWith(QStringLiteral("HOME "))) childHome = line.mid(5);
+        if (line.startsWith(QStringLiteral("FOLDER "))) childFolder = line.mid(7);
+        if (line == QStringLiteral("MOVED")) moved = true;
+      }
+      const int status = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+      ASSERT_FALSE(childFolder.isEmpty()) << when << ": " << child.readAllStandardError().toStdString();
+      ASSERT_TRUE(status == kKilledStatus || (status == 0 && moved))
+          << when << ": status " << status << " " << child.readAllStandardError().toStdString();
+      completed = status == 0;
+      if (!completed) ++killed;
+
+      const QString album = childFolder + QStringLiteral("/kwem.mdb");
+      const QString target = childFolder + QStringLiteral("/target/t.mdb");
+      QList<QByteArray> pictures;
+      for (int i = 1; i <= 3; ++i) pictures << osx::readAll(childFolder + QStringLiteral("/p%1.jpg").arg(i));
+      // The rollback journal in both files: one commit, as before or as after.
+      const bool bothAllowed = !wal.isEmpty();
+      const Copies albumAsKilled = readRaw(album, QStringLiteral("tc02"));
+      const Copies targetAsKilled = readRaw(target, QStringLiteral("pics"));
+      expectWhole(albumAsKilled, targetAsKilled, pictures, bothAllowed, when + ", as killed");
+      expectWhole(readAsTheProgram(album, QStringLiteral("tc02"), true), readAsTheProgram(target, QStringLiteral("pics"), false),
+                  pictures, bothAllowed, when + ", after the next start");
+      if (completed) {
+        EXPECT_FALSE(albumAsKilled.contains(QStringLiteral("备注2号图片")));
+        EXPECT_FALSE(albumAsKilled.contains(QStringLiteral("备注3号图片")));
+        EXPECT_EQ(targetAsKilled.size(), 2);
+      }
+      QDir(childFolder).removeRecursively();
+      // the killed child's private home (made by the test program's start)
+      QDir home(childHome);
+      if (home.cdUp() && home.dirName().startsWith(QStringLiteral("qivora-test-"))) home.removeRecursively();
+      if (HasFatalFailure()) return;
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_GT(killed, 3);  // the move's writes were reached
+  }
+};
+
+// Runs only as the child of the test below: the album tc02 and a target
+// "pics", records 2 and 3 chosen and moved; killed by its VFS at a sync.
+TEST_F(MoveKillTest, ChildOfTheKillTest) {
+  if (!qEnvironmentVariableIsSet(kKillAtVariable)) GTEST_SKIP() << "runs as the kill test's child";
+  makeAlbum();
+  const QString path = newTarget(QStringLiteral("target"), 50);
+  const QString wal = qEnvironmentVariable(kWalVariable);
+  if (!wal.isEmpty()) {
+    qvtest::RawSqlite file(wal == QStringLiteral("album") ? folder.databasePath() : path);
+    ASSERT_EQ(file.text(QStringLiteral("PRAGMA journal_mode = WAL")), QStringLiteral("wal"));
+  }
+  std::printf("HOME %s\nFOLDER %s\n", qPrintable(QDir::homePath()), qPrintable(folder.path()));
+  std::fflush(stdout);
+  frmSz& f = chooseTarget({2, 3}, path, QStringLiteral("pics"));
+  const int nth = qEnvironmentVariableIntValue(kKillAtVariable);
+  dlg->responder = [&](const ui::MessageRecord& m) {
+    if (m.prompt.startsWith(QStringLiteral("开始移动"))) synckill::arm(nth);
+    return ui::vbOK;
+  };
+  f.cmdYd.raiseClick();
+  ASSERT_EQ(dlg->lastMessage().prompt, QStringLiteral("图册《第2册》中的 2 张图片已复制完成！"));
+  std::printf("MOVED\n");
+  std::fflush(stdout);
+  _exit(0);  // the files stay for the parent to read
+}
+
+// SQLite commits the two files as one only when both keep a rollback
+// journal; with a write-ahead log in either file the target is committed
+// first, so a kill between the two commits leaves the records in both
+// files, never in neither.
+TEST_F(MoveKillTest, AMoveKilledAtAnySyncLeavesEveryRecordInOneFile) {
+  for (const char* wal : {"", "target", "album"}) {
+    SCOPED_TRACE(std::string("write-ahead log in: ") + wal);
+    killAtEverySync(QString::fromLatin1(wal));
+    if (HasFatalFailure()) return;
+  }
+}
