@@ -142,9 +142,14 @@ struct PartialCopy {
       // Locked before anything is written into it. Another backup's clean-up
       // may have taken the new file for a leftover before the lock was
       // ours: then the name no longer names it, and another name is made.
+      // (On a file system without such locks the copy is made unlocked: no
+      // clean-up there can lock a copy, so none takes it for a leftover.)
+      int lock;
+      do lock = ::flock(made, LOCK_EX);
+      while (lock != 0 && errno == EINTR);
       struct stat held {}, named {};
-      if (::flock(made, LOCK_EX) != 0 || ::fstat(made, &held) != 0 || !regularFile(p, &named) ||
-          held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+      if (lock == 0 && (::fstat(made, &held) != 0 || !regularFile(p, &named) || held.st_dev != named.st_dev ||
+                        held.st_ino != named.st_ino)) {
         ::close(made);
         continue;
       }
