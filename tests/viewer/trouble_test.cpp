@@ -353,9 +353,13 @@ TEST_F(ViewerTest, AnOlderAlbumMovesIntoTheStoreWhileTheWindowShowsIt) {
   qvtest::RawSqlite raw(folder.databasePath());
   const QString clock = viewer::clockText(rt::Clock::now());
   int clockLost = 0;
+  bool clockShown = false;  // from the clock's first tick (a tenth of a second after the load) on
   const auto look = [&] {
     if (f.sta1.ProgressVisible() && !shown.contains(f.sta1.ProgressToolTip())) shown << f.sta1.ProgressToolTip();
-    if (f.sta1.Panels(4).Text() != clock) ++clockLost;
+    if (f.sta1.Panels(4).Text() == clock)
+      clockShown = true;
+    else if (clockShown)
+      ++clockLost;
   };
   EXPECT_TRUE(settle([&] {
     look();
@@ -369,6 +373,7 @@ TEST_F(ViewerTest, AnOlderAlbumMovesIntoTheStoreWhileTheWindowShowsIt) {
   ASSERT_FALSE(shown.isEmpty());
   for (const QString& t : shown)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^整理像册tc00 \\d+/\\d+$")).match(t).hasMatch()) << t.toStdString();
+  EXPECT_TRUE(clockShown);
   EXPECT_EQ(clockLost, 0);
   EXPECT_TRUE(dlg->messages().empty());
   // the page shows every picture, and makes thumbnails that the next view uses
