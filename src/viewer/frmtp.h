@@ -237,6 +237,10 @@ class frmTp : public ui::Form {
   void imgXy_MouseMove(int Button, int Shift, float X, float Y);
   void imgXy_MouseUp(int Button, int Shift, float X, float Y);
 
+  // Ticks every second while housekeeping that a lock held off is pending
+  // (see below); stopped otherwise.
+  ui::TimerControl housekeepingTimer_{this};
+
  private:
   void buildLayout();
   void wireEvents();
@@ -261,21 +265,26 @@ class frmTp : public ui::Form {
   QList<rt::Variant> rowsParams_;
   // Housekeeping the start could not do while another program held the
   // file (the store check, filling the page pictures, storing the album
-  // opened) and the open album
-  // read again after the keeper gave it back its declarations: done
-  // quietly when the file is free, tried again every second meanwhile.
-  bool storeChecked_ = true;
-  bool pagePicturesFilled_ = true;
+  // opened) and the open album read again after the keeper gave it back its
+  // declarations: done quietly when the file is free, tried again every
+  // second (housekeepingTimer_) while a lock holds it off. A failure that is
+  // no lock (a full disk, read-only media) is not tried again: it is left
+  // for the next start. Each piece waits for a lock only a moment
+  // (dao::kHousekeepingWaitMs), and one that meets a lock ends the round.
+  bool storeCheckPending_ = false;
+  bool pagePicturesPending_ = false;
   bool rereadPending_ = false;
   bool starting_ = false;           // the load opens the start-up album
   bool albumStorePending_ = false;  // the album opened at the start, not yet stored
   QString albumToStore_;            // its table name without "tc"
   void storeOpenedAlbum();
-  ui::TimerControl housekeepingTimer_{this};
   void housekeeping();        // whatever of it is pending, now
   void scheduleHousekeeping(int handlersRunning);
-  bool fillPagePictures();    // false: the file was locked
-  bool rereadAlbum();         // false: the file was locked
+  // Each piece: false when the file was locked (it stays pending).
+  bool checkStore();
+  bool fillPagePictures();
+  bool storeAlbumQuietly();
+  bool rereadAlbum();
   void drawPage(bool showPosition);  // xstp; without the position in the status bar
   ui::Picture pointerIcon;  // the pointer over the category buttons ("s1.ico")
 };

@@ -94,9 +94,11 @@ void frmTp::Form_Load() {
   // Housekeeping: quiet, brief when the file is locked; what takes longer
   // (reclaiming, moving older albums' pictures into the store) goes on in
   // the background.
+  pagePicturesPending_ = !mekTp::sjk.IsNothing();
+  bool lockMet = false;
   if (settingsRead) {
-    storeChecked_ = false;
-    ResumeNext([&] { storeChecked_ = mekTp::sjk.UsePictureStore(); });
+    storeCheckPending_ = true;
+    lockMet = !checkStore();
     startKeeper();
   }
   ResumeNext([&] {
@@ -157,10 +159,13 @@ void frmTp::Form_Load() {
   ResumeNext([&] {
     if (Width() <= 12000) pic0.Move(1950, 510, Width() - 2130, Height() - 1560);
   });
-  // 18. page pictures, filled once from the demo album: housekeeping, done
-  // now or, while another program holds the file, once it is free
-  pagePicturesFilled_ = mekTp::sjk.IsNothing();
-  housekeeping();
+  // 18. page pictures, filled once from the demo album, and the rest of the
+  // housekeeping: done now or, while another program holds the file, once
+  // it is free (a lock the store check met is not waited for again now)
+  if (lockMet)
+    housekeepingTimer_.setEnabled(true);
+  else
+    housekeeping();
 }
 
 void frmTp::Form_Unload(int& Cancel) {
@@ -196,12 +201,6 @@ void frmTp::startKeeper() {
 
 // ---- housekeeping left for later ---------------------------------------------------
 
-namespace {
-// How long a piece of housekeeping waits for a locked file before it is
-// left for the next try (a second later).
-constexpr int kHousekeepingWaitMs = 100;
-}  // namespace
-
 void frmTp::scheduleHousekeeping(int handlersRunning) {
   // Not in the middle of another handler (a message box of a command is
   // up): the album it works on is not replaced under it.
@@ -212,17 +211,31 @@ void frmTp::scheduleHousekeeping(int handlersRunning) {
 }
 
 void frmTp::housekeeping() {
-  if (!storeChecked_) ResumeNext([&] { storeChecked_ = mekTp::sjk.UsePictureStore(); });
-  // the page pictures share the store's rows: filled once the store is checked
-  if (storeChecked_ && !pagePicturesFilled_) pagePicturesFilled_ = fillPagePictures();
-  if (albumStorePending_) {
-    dao::CommandScope quiet(kHousekeepingWaitMs);
-    // any failure but a lock (no settings row) is left as it is
-    if (ResumeNext([&] { storeOpenedAlbum(); }) || ui::Err().Number != dao::kErrLocked) albumStorePending_ = false;
-  }
-  if (rereadPending_) rereadPending_ = !rereadAlbum();
-  const bool pending = !storeChecked_ || !pagePicturesFilled_ || albumStorePending_ || rereadPending_;
+  // The pieces in turn; the first that meets a lock ends the round (the
+  // next would wait for the same lock), so the window waits for one lock at
+  // most, a moment.
+  [&] {
+    if (storeCheckPending_ && !checkStore()) return;
+    // the page pictures share the store's rows: filled once the store is checked
+    if (!storeCheckPending_ && pagePicturesPending_ && !fillPagePictures()) return;
+    if (albumStorePending_ && !storeAlbumQuietly()) return;
+    if (rereadPending_) rereadPending_ = !rereadAlbum();
+  }();
+  const bool pending = storeCheckPending_ || pagePicturesPending_ || albumStorePending_ || rereadPending_;
   if (pending != housekeepingTimer_.Enabled()) housekeepingTimer_.setEnabled(pending);
+}
+
+bool frmTp::checkStore() {
+  bool locked = false;
+  bool done = false;
+  ResumeNext([&] { done = mekTp::sjk.UsePictureStore(&locked); });
+  if (locked) return false;
+  storeCheckPending_ = false;
+  // A check that failed otherwise (a full disk, read-only media) is left for
+  // the next start, and so are the page pictures, which would share what it
+  // should have made.
+  if (!done) pagePicturesPending_ = false;
+  return true;
 }
 
 bool frmTp::fillPagePictures() {
@@ -232,17 +245,25 @@ bool frmTp::fillPagePictures() {
                             qvdata::kDemoAlbum,
                             QStringLiteral("序号 > 16"),
                             {{pp::kPixels, qvdata::album::kPixels}, {pp::kPicture, qvdata::album::kPicture}}};
-  bool done = true;
   // any failure but a lock (no such table) is left for the next start
+  bool done = true;
   ResumeNext([&] { done = dao::FillEmptyTable(mekTp::sjk, fill); });
+  pagePicturesPending_ = !done;
   return done;
+}
+
+bool frmTp::storeAlbumQuietly() {
+  dao::CommandScope quiet(dao::kHousekeepingWaitMs);
+  // any failure but a lock (no settings row) is left as it is
+  if (ResumeNext([&] { storeOpenedAlbum(); }) || ui::Err().Number != dao::kErrLocked) albumStorePending_ = false;
+  return !albumStorePending_;
 }
 
 bool frmTp::rereadAlbum() {
   if (!tcjl || rowsSql_.isEmpty()) return true;
   // the same statement: the same rows and filter, each field now of its
   // present declaration; the window keeps its page, texts and single picture
-  dao::CommandScope quiet(kHousekeepingWaitMs);
+  dao::CommandScope quiet(dao::kHousekeepingWaitMs);
   dao::Recordset rows;
   if (!ResumeNext([&] { rows = mekTp::sjk.OpenRecordset(rowsSql_, rowsParams_); }))
     return ui::Err().Number != dao::kErrLocked;

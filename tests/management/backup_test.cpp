@@ -8,13 +8,22 @@
 #include "support/flat_pictures.h"
 #include "support/raw_sqlite.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,10 +49,10 @@ struct ShortWait {
 
 class BackupTest : public ManagementTest {
  protected:
-  // bf.bat copying the database to bak/kwem.mdb, as "保 存" writes it.
-  frmSz& openWithBackup() {
+  // bf.bat copying the database to `to` (by default bak/kwem.mdb), as "保 存" writes it.
+  frmSz& openWithBackup(const QString& to = QString()) {
     QDir().mkpath(folder.filePath(QStringLiteral("bak")));
-    target = folder.filePath(QStringLiteral("bak/kwem.mdb"));
+    target = to.isEmpty() ? folder.filePath(QStringLiteral("bak/kwem.mdb")) : to;
     osx::writeLines(folder.filePath(QString(qvdata::kBackupBatch)),
                     {QStringLiteral("copy ") + folder.databasePath() + QStringLiteral(" ") + target});
     db().Execute(QStringLiteral("UPDATE tcsz SET 备份路径 = ?"), {rt::Variant(target)});
@@ -64,6 +73,197 @@ class BackupTest : public ManagementTest {
 
   QString target;
 };
+
+namespace {
+
+// Qt's warnings while it lives.
+struct CaughtWarnings {
+  static inline QStringList caught;
+  QtMessageHandler previous;
+  CaughtWarnings() {
+    caught.clear();
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+      if (type != QtDebugMsg && type != QtInfoMsg) caught << text;
+    });
+  }
+  ~CaughtWarnings() { qInstallMessageHandler(previous); }
+};
+
+}  // namespace
+
+// A backup into a folder that takes no new file (no one, not even root, can
+// make a file in /proc) fails, says why, and prints no warning.
+TEST_F(BackupTest, ABackupIntoAFolderThatTakesNoFileSaysSoAndWarnsNothing) {
+  frmSz& f = openWithBackup(QStringLiteral("/proc/kwem.mdb"));
+  CaughtWarnings warnings;
+  const QStringList shown = backUp(f);
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].startsWith(QStringLiteral("数据库备份失败："))) << shown[0].toStdString();
+  EXPECT_EQ(CaughtWarnings::caught, QStringList());
+}
+
+namespace {
+
+const char* const kKillTarget = "QV_BACKUP_KILL_TARGET";  // the backup file the child writes
+const char* const kKillAt = "QV_BACKUP_KILL_AT";          // the write of the copy's that ends it
+
+// The default SQLite file system, except that the process ends (SIGKILL, as
+// a kill from outside ends it) at the Nth write into the files of a backup's
+// copy under way (the copy and its journal beside the target).
+namespace killing {
+
+sqlite3_vfs* real = nullptr;
+sqlite3_vfs vfs;
+sqlite3_io_methods methods;
+QByteArray watched;  // the start of the copy's paths
+int writesLeft = 0;
+
+struct File {
+  sqlite3_file base;
+  sqlite3_file* real;  // SQLite's own, right behind this
+};
+sqlite3_file* of(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+int close(sqlite3_file* f) { return of(f)->pMethods->xClose(of(f)); }
+int read(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return of(f)->pMethods->xRead(of(f), b, n, o); }
+int write(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+  if (--writesLeft == 0) ::raise(SIGKILL);
+  return of(f)->pMethods->xWrite(of(f), b, n, o);
+}
+int truncate(sqlite3_file* f, sqlite3_int64 n) { return of(f)->pMethods->xTruncate(of(f), n); }
+int sync(sqlite3_file* f, int flags) { return of(f)->pMethods->xSync(of(f), flags); }
+int fileSize(sqlite3_file* f, sqlite3_int64* n) { return of(f)->pMethods->xFileSize(of(f), n); }
+int lock(sqlite3_file* f, int l) { return of(f)->pMethods->xLock(of(f), l); }
+int unlock(sqlite3_file* f, int l) { return of(f)->pMethods->xUnlock(of(f), l); }
+int reserved(sqlite3_file* f, int* r) { return of(f)->pMethods->xCheckReservedLock(of(f), r); }
+int control(sqlite3_file* f, int op, void* a) { return of(f)->pMethods->xFileControl(of(f), op, a); }
+int sectorSize(sqlite3_file* f) { return of(f)->pMethods->xSectorSize(of(f)); }
+int characteristics(sqlite3_file* f) { return of(f)->pMethods->xDeviceCharacteristics(of(f)); }
+int shmMap(sqlite3_file* f, int i, int n, int e, void volatile** p) { return of(f)->pMethods->xShmMap(of(f), i, n, e, p); }
+int shmLock(sqlite3_file* f, int o, int n, int fl) { return of(f)->pMethods->xShmLock(of(f), o, n, fl); }
+void shmBarrier(sqlite3_file* f) { of(f)->pMethods->xShmBarrier(of(f)); }
+int shmUnmap(sqlite3_file* f, int d) { return of(f)->pMethods->xShmUnmap(of(f), d); }
+int fetch(sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return of(f)->pMethods->xFetch(of(f), o, n, p); }
+int unfetch(sqlite3_file* f, sqlite3_int64 o, void* p) { return of(f)->pMethods->xUnfetch(of(f), o, p); }
+
+int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+  if (!name || !QByteArray(name).startsWith(watched)) return real->xOpen(real, name, f, flags, outFlags);
+  File* file = reinterpret_cast<File*>(f);
+  file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+  const int rc = real->xOpen(real, name, file->real, flags, outFlags);
+  file->base.pMethods = file->real->pMethods ? &methods : nullptr;
+  return rc;
+}
+
+// Made the default: connections opened from now on use it.
+void install(const QString& targetPath, int killAt) {
+  const QFileInfo to(targetPath);
+  watched = QFile::encodeName(to.absolutePath() + QStringLiteral("/.") + to.fileName() + QLatin1Char('.'));
+  writesLeft = killAt;
+  real = sqlite3_vfs_find(nullptr);
+  vfs = *real;
+  vfs.zName = "qv-killing";
+  vfs.szOsFile = static_cast<int>(sizeof(File)) + real->szOsFile;
+  vfs.xOpen = &open;
+  methods = {3,     &close,  &read,     &write,    &truncate, &sync,       &fileSize, &lock,  &unlock,
+             &reserved, &control, &sectorSize, &characteristics, &shmMap, &shmLock, &shmBarrier, &shmUnmap,
+             &fetch, &unfetch};
+  sqlite3_vfs_register(&vfs, 1);
+}
+
+}  // namespace killing
+
+// The backup folder's entries, hidden ones and folders too.
+QStringList entries(const QString& path) {
+  QStringList names = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  names.sort();
+  return names;
+}
+
+}  // namespace
+
+// Runs only as the child of the kill test below: backs its own program
+// folder's database up into the kill test's backup folder, and is killed
+// by its own file system at the chosen write of the copy.
+TEST_F(BackupTest, ChildOfTheKillTest) {
+  if (!qEnvironmentVariableIsSet(kKillTarget)) GTEST_SKIP() << "runs as the kill test's child";
+  frmSz& f = openWithBackup(qEnvironmentVariable(kKillTarget));
+  std::printf("HOME %s\nFOLDER %s\n", qPrintable(QDir::homePath()), qPrintable(folder.path()));
+  std::fflush(stdout);
+  killing::install(target, qEnvironmentVariableIntValue(kKillAt));
+  backUp(f);
+}
+
+// A backup killed while it copies (at the copy's first write, or half way)
+// leaves its unfinished copy beside the backup; the next backup, killed or
+// not, removes it. A backup that ends leaves the backup alone in its
+// folder, but for other programs' files, however much their names look like
+// a copy's, and the copy of a backup still under way.
+TEST_F(BackupTest, TheNextBackupRemovesWhatKilledBackupsLeftAndNothingElse) {
+  QDir().mkpath(folder.filePath(QStringLiteral("bak")));
+  const QString bak = folder.filePath(QStringLiteral("bak"));
+  const int pages = static_cast<int>(qvtest::RawSqlite(folder.databasePath()).number(QStringLiteral("PRAGMA page_count")));
+  ASSERT_GT(pages, 20);
+  for (const int killAt : {1, pages / 2}) {
+    SCOPED_TRACE(killAt);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kKillTarget), bak + QStringLiteral("/kwem.mdb"));
+    env.insert(QString::fromLatin1(kKillAt), QString::number(killAt));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=BackupTest.ChildOfTheKillTest")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << out.toStdString();  // killed, not done
+    for (const QString& line : out.split(QLatin1Char('\n'))) {
+      // the killed child's program folder and private home (made by the test program's start)
+      if (line.startsWith(QStringLiteral("FOLDER "))) QDir(line.mid(7)).removeRecursively();
+      QDir home(line.mid(5));
+      if (line.startsWith(QStringLiteral("HOME ")) && home.cdUp() && home.dirName().startsWith(QStringLiteral("qivora-test-")))
+        home.removeRecursively();
+    }
+    // its unfinished copy, alone: the earlier one was removed when it began
+    const QStringList left = entries(bak);
+    EXPECT_FALSE(left.contains(QStringLiteral("kwem.mdb")));
+    EXPECT_EQ(left.filter(QRegularExpression(QStringLiteral("^\\.kwem\\.mdb\\.[A-Za-z0-9]{6}\\.qvcopy$"))).size(), 1)
+        << left.join(QLatin1Char(' ')).toStdString();
+  }
+
+  // what other programs keep beside the backup
+  const QByteArray database = osx::readAll(folder.databasePath());
+  const QStringList others{
+      QStringLiteral(".kwem.mdb.Ab12Cd"),  // another program's file copy under way
+      QStringLiteral(".kwem.mdb.Ab12Cd.qvcopy.bak"), QStringLiteral(".kwem.mdb.Ab1.qvcopy"),
+      QStringLiteral(".kwem.mdb.Ab-2Cd.qvcopy"),     QStringLiteral("kwem.mdb.Ab12Cd.qvcopy"),
+      QStringLiteral(".other.mdb.Ab12Cd.qvcopy"),    QStringLiteral(".kwem.mdb.Ab12Cd.qvcopy-journal.old"),
+      QStringLiteral("linked.txt"),
+  };
+  for (const QString& name : others) {
+    QFile file(bak + QLatin1Char('/') + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(database.left(4096));
+  }
+  QDir(bak).mkdir(QStringLiteral(".kwem.mdb.Dir123.qvcopy"));
+  ASSERT_TRUE(QFile::link(bak + QStringLiteral("/linked.txt"), bak + QStringLiteral("/.kwem.mdb.Link12.qvcopy")));
+  // another backup's copy under way, held by its process
+  const QString live = bak + QStringLiteral("/.kwem.mdb.Live12.qvcopy");
+  osx::writeLines(live + QStringLiteral("-journal"), {QStringLiteral("journal")});
+  const int held = ::open(QFile::encodeName(live).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  frmSz& f = openWithBackup();
+  EXPECT_EQ(backUp(f), QStringList());
+  ::close(held);
+  QStringList expected = others;
+  expected << QStringLiteral("kwem.mdb") << QStringLiteral(".kwem.mdb.Dir123.qvcopy")
+           << QStringLiteral(".kwem.mdb.Link12.qvcopy") << QStringLiteral(".kwem.mdb.Live12.qvcopy")
+           << QStringLiteral(".kwem.mdb.Live12.qvcopy-journal");
+  expected.sort();
+  EXPECT_EQ(entries(bak), expected);
+  for (const QString& name : others) EXPECT_EQ(osx::readAll(bak + QLatin1Char('/') + name), database.left(4096)) << name.toStdString();
+  EXPECT_EQ(qvtest::RawSqlite(target).text(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+}
 
 // Another program switched the file to a write-ahead log and committed a row
 // with its picture that still stands in kwem.mdb-wal; the program stored a

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -21,6 +22,9 @@
 #include <QThread>
 
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -349,9 +353,13 @@ TEST_F(ViewerTest, AnOlderAlbumMovesIntoTheStoreWhileTheWindowShowsIt) {
   qvtest::RawSqlite raw(folder.databasePath());
   const QString clock = viewer::clockText(rt::Clock::now());
   int clockLost = 0;
+  bool clockShown = false;  // from the clock's first tick (a tenth of a second after the load) on
   const auto look = [&] {
     if (f.sta1.ProgressVisible() && !shown.contains(f.sta1.ProgressToolTip())) shown << f.sta1.ProgressToolTip();
-    if (f.sta1.Panels(4).Text() != clock) ++clockLost;
+    if (f.sta1.Panels(4).Text() == clock)
+      clockShown = true;
+    else if (clockShown)
+      ++clockLost;
   };
   EXPECT_TRUE(settle([&] {
     look();
@@ -365,6 +373,7 @@ TEST_F(ViewerTest, AnOlderAlbumMovesIntoTheStoreWhileTheWindowShowsIt) {
   ASSERT_FALSE(shown.isEmpty());
   for (const QString& t : shown)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^整理像册tc00 \\d+/\\d+$")).match(t).hasMatch()) << t.toStdString();
+  EXPECT_TRUE(clockShown);
   EXPECT_EQ(clockLost, 0);
   EXPECT_TRUE(dlg->messages().empty());
   // the page shows every picture, and makes thumbnails that the next view uses
@@ -603,5 +612,89 @@ TEST_F(ViewerTest, AnAlbumRebuiltByAToolShowsItsPicturesAgain) {
   EXPECT_TRUE(settle([&] { return cellsWithPictures(f, 36) == 28; }));
   qvtest::RawSqlite raw(folder.databasePath());
   EXPECT_EQ(raw.number("SELECT count(*) FROM tc00 WHERE typeof(图片) = 'integer'"), 28);
+  EXPECT_TRUE(dlg->messages().empty());
+}
+
+// The start's store check fails in a way that lasts (no memory, a file that
+// takes no writes): it is left for the next start, with the page pictures
+// that would share its rows. The housekeeping timer stops, nothing is said,
+// and the window works; the next start does both.
+TEST_F(DatabaseTroubleTest, AStoreCheckThatFailsOtherwiseThanByALockIsLeftForTheNextStart) {
+  const std::function<void()> faults[] = {
+      [] { throw std::bad_alloc(); },
+      [] { throw dao::DaoError(dao::kErrReadOnly, QStringLiteral("不能更新。数据库或对象为只读。")); },
+  };
+  qvtest::RawSqlite raw(folder.databasePath());
+  ASSERT_EQ(raw.number("SELECT count(*) FROM pmtp"), 0);  // a new file
+  for (const auto& fault : faults) {
+    int tries = 0;
+    dao::Database::SetStoreCheckFault([&] {
+      ++tries;
+      fault();
+    });
+    frmTp& f = open();
+    dao::Database::SetStoreCheckFault({});
+    EXPECT_EQ(tries, 1);
+    EXPECT_FALSE(f.housekeepingTimer_.Enabled());
+    EXPECT_FALSE(f.housekeepingTimer_.fireTick());
+    EXPECT_EQ(raw.number("SELECT count(*) FROM pmtp"), 0);
+    // the window works: a page of pictures, a switch stored
+    f.txtLs.setText("6列");
+    f.tlb1.clickButton("xs");
+    EXPECT_EQ(cellsWithPictures(f, 36), 28);
+    click(f.chkBq[0]);
+    EXPECT_EQ(f.chkBq[0].Value(), 1);
+    EXPECT_TRUE(setting("显示标签").toBool());
+    for (const auto& m : dlg->messages()) ADD_FAILURE() << m.prompt.toStdString();
+    click(f.chkBq[0]);
+    ui::Unload(f);
+    ui::flushUnloadedForms();
+    mekTp::sjk = dao::Database();
+  }
+  open();
+  EXPECT_EQ(raw.number("SELECT count(*) FROM pmtp"), 12);
+  EXPECT_TRUE(dlg->messages().empty());
+}
+
+// While another program holds the file (reading it through the store
+// check's commit, holding the write lock, or holding it whole), every try of
+// the housekeeping holds the window a moment at most, says nothing and
+// leaves the tries going; once the file is free the next try does
+// everything and the tries stop.
+TEST_F(DatabaseTroubleTest, HousekeepingHoldsTheWindowAMomentAtATimeWhileAnotherProgramHoldsTheFile) {
+  // a first start has stored what a start stores; the store check and the
+  // page pictures are to be done again
+  ui::Unload(open());
+  ui::flushUnloadedForms();
+  mekTp::sjk = dao::Database();
+  qvtest::RawSqlite raw(folder.databasePath());
+  raw.exec("DELETE FROM MSysQvThumbnails WHERE pic = 0");
+  raw.exec("DELETE FROM pmtp");
+  other = std::make_unique<OtherProgram>(folder.databasePath());
+  ASSERT_TRUE(other->read());
+  frmTp& f = open();
+  ASSERT_TRUE(f.housekeepingTimer_.Enabled());
+  for (const char* hold : {"", "BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"}) {
+    SCOPED_TRACE(hold);
+    if (*hold) {
+      other->release();
+      ASSERT_TRUE(other->lock(hold));
+    }
+    qint64 longest = 0;
+    for (int i = 0; i < 3; ++i) {
+      QElapsedTimer held;
+      held.start();
+      ASSERT_TRUE(f.housekeepingTimer_.fireTick());
+      longest = std::max(longest, held.elapsed());
+    }
+    EXPECT_LT(longest, 50);
+    EXPECT_TRUE(f.housekeepingTimer_.Enabled());
+  }
+  for (const auto& m : dlg->messages()) ADD_FAILURE() << m.prompt.toStdString();
+  other->release();
+  EXPECT_EQ(raw.number("SELECT count(*) FROM pmtp"), 0);
+  EXPECT_TRUE(settle([&] { return !f.housekeepingTimer_.Enabled(); }, 60000));
+  EXPECT_EQ(raw.number("SELECT count(*) FROM pmtp"), 12);
+  EXPECT_EQ(raw.number("SELECT count(*) FROM MSysQvThumbnails WHERE pic = 0"), 1);
   EXPECT_TRUE(dlg->messages().empty());
 }

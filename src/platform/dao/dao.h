@@ -152,6 +152,12 @@ class RecordsetImpl;
 
 class Recordset;
 
+// How long housekeeping run on the window's thread (the store check, a
+// table's first fill, storing a setting nobody asked to store) waits for a
+// file another program holds, in all: a moment, so that with its own work
+// it holds the window well under 50 ms; it is tried again later.
+inline constexpr int kHousekeepingWaitMs = 20;
+
 class Database {
  public:
   Database() = default;  // Nothing
@@ -180,11 +186,14 @@ class Database {
   // missing of the hidden picture store, brings a file of the store's first
   // layout up to date and gives every picture field the store's triggers.
   // Writes the file only for what is missing or left over. This is
-  // housekeeping: a file locked by another program is waited for a quarter
-  // of a second, outside any command's wait, and then left alone (rolled
-  // back, nothing said): returns false. Reclaiming and moving older
-  // pictures into the store is the StoreKeeper's work (keeper.h).
-  bool UsePictureStore() const;
+  // housekeeping: a file locked by another program is waited for at most
+  // kHousekeepingWaitMs in all, outside any command's wait. Whatever fails
+  // is rolled back and nothing is said: returns false, and sets `*locked`
+  // (when given) to whether it was the lock that made it fail (another try
+  // later may do it) or anything else (a full disk, read-only media, no
+  // memory). Reclaiming and moving older pictures into the store is the
+  // StoreKeeper's work (keeper.h).
+  bool UsePictureStore(bool* locked = nullptr) const;
   // For tests: runs inside the store check's transaction, to make it fail
   // in ways the file alone cannot (no memory); empty: nothing.
   static void SetStoreCheckFault(std::function<void()> fault);

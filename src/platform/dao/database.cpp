@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <optional>
 
@@ -522,17 +523,45 @@ std::function<void()>& storeCheckFault() {
 
 void Database::SetStoreCheckFault(std::function<void()> fault) { storeCheckFault() = std::move(fault); }
 
-bool Database::UsePictureStore() const {
+namespace detail {
+
+HousekeepingWait::HousekeepingWait(sqlite3* db, int ms, Connection* own)
+    : db_(db), own_(own), deadline_(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms)) {
+  sqlite3_busy_handler(db_, &HousekeepingWait::wait, this);
+}
+
+HousekeepingWait::~HousekeepingWait() {
+  if (own_)
+    sqlite3_busy_handler(db_, &WaitForLock, own_);
+  else
+    sqlite3_busy_handler(db_, nullptr, nullptr);
+}
+
+int HousekeepingWait::wait(void* self, int attempt) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        static_cast<const HousekeepingWait*>(self)->deadline_ - std::chrono::steady_clock::now())
+                        .count();
+  if (left <= 0) return 0;
+  // short sleeps first: most locks go within a few milliseconds
+  static constexpr int kSteps[] = {1, 2, 5, 10};
+  sqlite3_sleep(static_cast<int>(std::min<int64_t>(attempt < 4 ? kSteps[attempt] : 10, left)));
+  return 1;
+}
+
+}  // namespace detail
+
+bool Database::UsePictureStore(bool* locked) const {
   Connection& c = conn();
   CloseOpenBlob();
+  if (locked) *locked = false;
   // Housekeeping nobody asked for: it waits for a locked file only briefly,
   // outside the command's wait, and says nothing; what it could not do is
-  // rolled back and left for the background keeper or the next start.
-  struct ShortWait {
-    Connection& c;
-    explicit ShortWait(Connection& conn) : c(conn) { sqlite3_busy_timeout(c.db, 250); }
-    ~ShortWait() { sqlite3_busy_handler(c.db, &WaitForLock, &c); }
-  } wait(c);
+  // rolled back and left for another try or the next start.
+  HousekeepingWait wait(c.db, kHousekeepingWaitMs, &c);
+  const auto rollback = [&] {
+    // the connection is left outside any transaction: later edits are the user's own
+    if (!sqlite3_get_autocommit(c.db)) sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+  };
   try {
     // read first: most starts find everything in place and write nothing
     Stmt begin(c.db, QStringLiteral("BEGIN"));
@@ -541,10 +570,12 @@ bool Database::UsePictureStore() const {
     if (storeCheckFault()) storeCheckFault()();
     Commit(c.db);
     return true;
+  } catch (const DaoError& e) {
+    rollback();
+    if (locked) *locked = e.number() == kErrLocked;
+    return false;
   } catch (...) {
-    // whatever failed (a lock, a full disk, no memory), the connection is
-    // left outside any transaction: later edits are the user's own
-    if (!sqlite3_get_autocommit(c.db)) sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    rollback();  // (no memory, ...)
     return false;
   }
 }

@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -225,6 +226,25 @@ class Stmt {
   sqlite3* db_;
   sqlite3_stmt* st_ = nullptr;
   QString sql_;
+};
+
+// A connection's wait for a file another program holds, while housekeeping
+// nobody asked for runs on it: at most `ms` in all, over every statement,
+// instead of a wait per statement; then the statement fails as locked. At
+// its end the connection waits as every connection of the program does
+// (dao::detail::WaitForLock), when `own` is given.
+class HousekeepingWait {
+ public:
+  HousekeepingWait(sqlite3* db, int ms, Connection* own = nullptr);
+  ~HousekeepingWait();
+  HousekeepingWait(const HousekeepingWait&) = delete;
+  HousekeepingWait& operator=(const HousekeepingWait&) = delete;
+
+ private:
+  static int wait(void* self, int attempt);
+  sqlite3* db_;
+  Connection* own_;
+  std::chrono::steady_clock::time_point deadline_;
 };
 
 // The one incremental blob handle kept open between GetChunk calls. It holds

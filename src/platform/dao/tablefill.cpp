@@ -14,10 +14,6 @@ using namespace detail;
 
 namespace {
 
-// How long the fill waits for a file another program holds: a moment, as
-// every piece of housekeeping does (the caller tries again later).
-constexpr int kFillWaitMs = 250;
-
 const Column& columnOf(const std::vector<Column>& cols, const QString& name, const QString& table) {
   for (const Column& c : cols)
     if (c.name.compare(name, Qt::CaseInsensitive) == 0) return c;
@@ -38,7 +34,9 @@ bool FillEmptyTable(const Database& db, const TableFill& fill) {
   if (sqlite3_open_v2(QFile::encodeName(path).constData(), &c.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
     RaiseOpenError(path, c.db, c.db ? sqlite3_extended_errcode(c.db) : SQLITE_CANTOPEN);
   sqlite3_extended_result_codes(c.db, 1);
-  sqlite3_busy_timeout(c.db, kFillWaitMs);
+  // a file another program holds is waited for a moment, as every piece of
+  // housekeeping does (the caller tries again later)
+  HousekeepingWait wait(c.db, kHousekeepingWaitMs);
   sqlite3_exec(c.db, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
   RegisterFunctions(c.db);
   try {

@@ -11,8 +11,9 @@
 // grow by a copy); a source picture still inside its row is first moved
 // into the store in the same transaction, so both rows name one store row.
 // The work runs on a connection of its own that waits for a file locked by
-// another program only briefly, outside any command's wait, and says
-// nothing: a lock rolls everything back and returns false.
+// another program only a moment (kHousekeepingWaitMs in all), outside any
+// command's wait, and says nothing: a lock rolls everything back and
+// returns false.
 #pragma once
 
 #include "platform/dao/dao.h"

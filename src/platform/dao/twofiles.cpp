@@ -7,9 +7,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
+#include <cerrno>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dao {
 
@@ -68,17 +74,136 @@ bool IsDatabaseFile(const QString& path) {
 
 namespace {
 
-// The SQLite connection to the copy under way; removes the unfinished copy
-// (and any journal SQLite left beside it) unless it was put in place.
+// The copy under way is written beside the target, under a name of its own:
+// "." + the target's name + "." + six letters or digits + ".qvcopy" (for
+// kwem.mdb: ".kwem.mdb.3fQx0b.qvcopy"), and SQLite's journal beside it gets
+// "-journal" appended. The ending is this program's: other programs' files
+// that merely look alike (the ".kwem.mdb.XXXXXX" of a file copy under way)
+// never match it.
+const QLatin1String kCopyEnding(".qvcopy");
+const QLatin1String kJournalEnding("-journal");
+constexpr int kCopyRandomChars = 6;
+
+QString copyPrefix(const QString& targetName) { return QLatin1Char('.') + targetName + QLatin1Char('.'); }
+
+// Whether `name` is a copy of `targetName`'s (or, with `journal`, the journal of one).
+bool isCopyName(const QString& name, const QString& targetName, bool journal) {
+  const QString prefix = copyPrefix(targetName);
+  const QString ending = journal ? QString(kCopyEnding) + kJournalEnding : QString(kCopyEnding);
+  if (name.size() != prefix.size() + kCopyRandomChars + ending.size()) return false;
+  if (!name.startsWith(prefix) || !name.endsWith(ending)) return false;
+  for (int i = prefix.size(); i < prefix.size() + kCopyRandomChars; ++i) {
+    const char16_t ch = name[i].unicode();
+    if (!((ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9'))) return false;
+  }
+  return true;
+}
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+// A regular file (not a link, not a folder) at `path`, and its identity.
+bool regularFile(const QByteArray& path, struct stat* st) {
+  return ::lstat(path.constData(), st) == 0 && S_ISREG(st->st_mode);
+}
+
+// Removes what backups into this folder left of copies of the target's that
+// were never finished (the process writing one was killed). A copy under way
+// is held locked (flock) by the process writing it for as long as it lives,
+// and the kernel lets go of that lock when the process ends, however it
+// ends: only a copy whose lock can be taken is a leftover. Its journal goes
+// first, so that a kill in between leaves the copy, found again next time.
+// Only regular files with the copy's exact name are touched; whatever fails
+// (no rights to the folder) is left as it is: the backup goes on.
+void removeLeftoverCopies(const QFileInfo& to) {
+  const QString targetName = to.fileName();
+  const QDir folder = to.absoluteDir();
+  const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+  for (const QString& name : names) {
+    if (!isCopyName(name, targetName, false)) continue;
+    const QByteArray path = native(folder.filePath(name));
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat held {}, named {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && regularFile(path, &named) &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      const QByteArray journal = path + QByteArray(kJournalEnding.data(), kJournalEnding.size());
+      struct stat js {};
+      if (regularFile(journal, &js)) ::unlink(journal.constData());
+      ::unlink(path.constData());
+    }
+    // (closing a descriptor ends every lock of SQLite's this process holds
+    // on the file: it holds none, since it makes no other copy meanwhile)
+    ::close(fd);
+  }
+  // a journal whose copy is gone (the copy is always made before its journal
+  // and removed after it, so no copy under way has one)
+  for (const QString& name : names) {
+    if (!isCopyName(name, targetName, true)) continue;
+    const QByteArray journal = native(folder.filePath(name));
+    const QByteArray copy = journal.left(journal.size() - kJournalEnding.size());
+    struct stat cs {}, js {};
+    if (::lstat(copy.constData(), &cs) != 0 && errno == ENOENT && regularFile(journal, &js))
+      ::unlink(journal.constData());
+  }
+}
+
+// The copy under way: its file, made here and held locked for as long as it
+// is written, and the SQLite connection to it. Removes the unfinished copy
+// (its journal first) unless it was put in place.
 struct PartialCopy {
   QString path;
+  int fd = -1;
   sqlite3* db = nullptr;
   bool placed = false;
+
+  // Makes the file, with the permissions of the copy it replaces (else those
+  // of a new file); false when the folder takes no new file.
+  bool make(const QFileInfo& to) {
+    struct stat old {};
+    const mode_t mode = ::stat(native(to.absoluteFilePath()).constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      QString name = copyPrefix(to.fileName());
+      for (int i = 0; i < kCopyRandomChars; ++i)
+        name += QLatin1Char(kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))]);
+      name += kCopyEnding;
+      const QString candidate = to.absoluteDir().filePath(name);
+      const QByteArray p = native(candidate);
+      const int made = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (made < 0) {
+        if (errno == EEXIST) continue;
+        return false;
+      }
+      // Locked before anything is written into it. Another backup's clean-up
+      // may have taken the new file for a leftover before the lock was
+      // ours: then the name no longer names it, and another name is made.
+      // (On a file system without such locks the copy is made unlocked: no
+      // clean-up there can lock a copy, so none takes it for a leftover.)
+      int lock;
+      do lock = ::flock(made, LOCK_EX);
+      while (lock != 0 && errno == EINTR);
+      struct stat held {}, named {};
+      if (lock == 0 && (::fstat(made, &held) != 0 || !regularFile(p, &named) || held.st_dev != named.st_dev ||
+                        held.st_ino != named.st_ino)) {
+        ::close(made);
+        continue;
+      }
+      fd = made;
+      path = candidate;
+      ::fchmod(fd, mode);
+      return true;
+    }
+    return false;
+  }
+
   ~PartialCopy() {
     if (db) sqlite3_close_v2(db);
-    if (placed) return;
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-journal"));
+    if (fd < 0) return;
+    if (!placed) {
+      ::unlink(native(path + kJournalEnding).constData());
+      ::unlink(native(path).constData());
+    }
+    ::close(fd);  // the lock ends with it
   }
 };
 
@@ -94,22 +219,14 @@ void Database::CopyTo(const QString& target) const {
   if (to.isDir()) Raise(3044, QStringLiteral("路径/文件访问错误：%1").arg(target));
   if (to.exists() && to.canonicalFilePath() == QFileInfo(c.path).canonicalFilePath())
     Raise(3044, QStringLiteral("路径/文件访问错误：%1").arg(target));  // a file cannot be copied onto itself
+  removeLeftoverCopies(to);
 
   // The copy is written under a name of its own beside the target and takes
   // the target's name only when it is whole: a copy that fails leaves the
   // earlier one as it was.
   PartialCopy copy;
-  {
-    QTemporaryFile made(to.absoluteDir().filePath(QStringLiteral(".") + to.fileName() + QStringLiteral(".XXXXXX")));
-    made.setAutoRemove(false);
-    if (!made.open()) Raise(3043, QStringLiteral("路径/文件访问错误：%1").arg(target));
-    copy.path = made.fileName();
-    // the permissions of the copy it replaces, else those of a new file
-    made.setPermissions(to.exists() ? QFile::permissions(to.absoluteFilePath())
-                                    : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                          QFileDevice::ReadOther);
-  }
-  int rc = sqlite3_open_v2(QFile::encodeName(copy.path).constData(), &copy.db, SQLITE_OPEN_READWRITE, nullptr);
+  if (!copy.make(to)) Raise(3043, QStringLiteral("路径/文件访问错误：%1").arg(target));
+  int rc = sqlite3_open_v2(native(copy.path).constData(), &copy.db, SQLITE_OPEN_READWRITE, nullptr);
   if (rc != SQLITE_OK) Raise(3043, QStringLiteral("路径/文件访问错误：%1").arg(target));
 
   // One read transaction: every page is of one committed state, whatever the
@@ -135,7 +252,7 @@ void Database::CopyTo(const QString& target) const {
   copy.db = nullptr;
   if (rc != SQLITE_OK) RaiseSqlite(nullptr, rc);
   // rename() puts the whole copy in the target's place in one step.
-  if (std::rename(QFile::encodeName(copy.path).constData(), QFile::encodeName(to.absoluteFilePath()).constData()) != 0)
+  if (std::rename(native(copy.path).constData(), native(to.absoluteFilePath()).constData()) != 0)
     Raise(3043, QStringLiteral("路径/文件访问错误：%1").arg(target));
   copy.placed = true;
 }

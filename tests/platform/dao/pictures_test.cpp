@@ -10,9 +10,11 @@
 #include "support/program_start.h"
 #include "support/raw_sqlite.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -715,6 +717,30 @@ size_t addressSpace() {
 // go on (a read left open would make every later write wait and fail as
 // locked).
 TEST(PictureReaders, AFailedAllocationGivesTheReadBack) {
+#ifdef __SANITIZE_ADDRESS__
+  // AddressSanitizer's allocator ends the process where malloc would give
+  // null, unless told at the process's start to give null: the test runs
+  // again, whole, in a process of its own that is told so.
+  static const char* const kNullAllocations = "QV_NULL_ALLOCATION_CHILD";
+  if (!qEnvironmentVariableIsSet(kNullAllocations)) {
+    QProcess again;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString options = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (options.isEmpty() ? QString() : options + QLatin1Char(':')) + QStringLiteral("allocator_may_return_null=1"));
+    env.insert(QString::fromLatin1(kNullAllocations), QStringLiteral("1"));
+    again.setProcessEnvironment(env);
+    again.setProcessChannelMode(QProcess::MergedChannels);
+    again.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=PictureReaders.AFailedAllocationGivesTheReadBack")});
+    ASSERT_TRUE(again.waitForFinished(-1));
+    const QByteArray out = again.readAll();
+    EXPECT_EQ(again.exitStatus(), QProcess::NormalExit) << out.toStdString();
+    EXPECT_EQ(again.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test.")) << out.toStdString();
+    return;
+  }
+#endif
   QTemporaryDir dir;
   const QString path = dir.filePath("kwem.mdb");
   {
