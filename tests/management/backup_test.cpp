@@ -6,6 +6,7 @@
 #include "data/tables.h"
 #include "platform/dao/command.h"
 #include "support/flat_pictures.h"
+#include "support/killing_vfs.h"
 #include "support/raw_sqlite.h"
 
 #include <QCoreApplication>
@@ -107,68 +108,22 @@ namespace {
 const char* const kKillTarget = "QV_BACKUP_KILL_TARGET";  // the backup file the child writes
 const char* const kKillAt = "QV_BACKUP_KILL_AT";          // the write of the copy's that ends it
 
-// The default SQLite file system, except that the process ends (SIGKILL, as
-// a kill from outside ends it) at the Nth write into the files of a backup's
-// copy under way (the copy and its journal beside the target).
+// The process ends (SIGKILL, as a kill from outside ends it) at the Nth
+// write into the files of a backup's copy under way (the copy and its
+// journal beside the target).
 namespace killing {
 
-sqlite3_vfs* real = nullptr;
-sqlite3_vfs vfs;
-sqlite3_io_methods methods;
 QByteArray watched;  // the start of the copy's paths
 int writesLeft = 0;
-
-struct File {
-  sqlite3_file base;
-  sqlite3_file* real;  // SQLite's own, right behind this
-};
-sqlite3_file* of(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
-
-int close(sqlite3_file* f) { return of(f)->pMethods->xClose(of(f)); }
-int read(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return of(f)->pMethods->xRead(of(f), b, n, o); }
-int write(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
-  if (--writesLeft == 0) ::raise(SIGKILL);
-  return of(f)->pMethods->xWrite(of(f), b, n, o);
-}
-int truncate(sqlite3_file* f, sqlite3_int64 n) { return of(f)->pMethods->xTruncate(of(f), n); }
-int sync(sqlite3_file* f, int flags) { return of(f)->pMethods->xSync(of(f), flags); }
-int fileSize(sqlite3_file* f, sqlite3_int64* n) { return of(f)->pMethods->xFileSize(of(f), n); }
-int lock(sqlite3_file* f, int l) { return of(f)->pMethods->xLock(of(f), l); }
-int unlock(sqlite3_file* f, int l) { return of(f)->pMethods->xUnlock(of(f), l); }
-int reserved(sqlite3_file* f, int* r) { return of(f)->pMethods->xCheckReservedLock(of(f), r); }
-int control(sqlite3_file* f, int op, void* a) { return of(f)->pMethods->xFileControl(of(f), op, a); }
-int sectorSize(sqlite3_file* f) { return of(f)->pMethods->xSectorSize(of(f)); }
-int characteristics(sqlite3_file* f) { return of(f)->pMethods->xDeviceCharacteristics(of(f)); }
-int shmMap(sqlite3_file* f, int i, int n, int e, void volatile** p) { return of(f)->pMethods->xShmMap(of(f), i, n, e, p); }
-int shmLock(sqlite3_file* f, int o, int n, int fl) { return of(f)->pMethods->xShmLock(of(f), o, n, fl); }
-void shmBarrier(sqlite3_file* f) { of(f)->pMethods->xShmBarrier(of(f)); }
-int shmUnmap(sqlite3_file* f, int d) { return of(f)->pMethods->xShmUnmap(of(f), d); }
-int fetch(sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return of(f)->pMethods->xFetch(of(f), o, n, p); }
-int unfetch(sqlite3_file* f, sqlite3_int64 o, void* p) { return of(f)->pMethods->xUnfetch(of(f), o, p); }
-
-int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
-  if (!name || !QByteArray(name).startsWith(watched)) return real->xOpen(real, name, f, flags, outFlags);
-  File* file = reinterpret_cast<File*>(f);
-  file->real = reinterpret_cast<sqlite3_file*>(file + 1);
-  const int rc = real->xOpen(real, name, file->real, flags, outFlags);
-  file->base.pMethods = file->real->pMethods ? &methods : nullptr;
-  return rc;
-}
 
 // Made the default: connections opened from now on use it.
 void install(const QString& targetPath, int killAt) {
   const QFileInfo to(targetPath);
   watched = QFile::encodeName(to.absolutePath() + QStringLiteral("/.") + to.fileName() + QLatin1Char('.'));
   writesLeft = killAt;
-  real = sqlite3_vfs_find(nullptr);
-  vfs = *real;
-  vfs.zName = "qv-killing";
-  vfs.szOsFile = static_cast<int>(sizeof(File)) + real->szOsFile;
-  vfs.xOpen = &open;
-  methods = {3,     &close,  &read,     &write,    &truncate, &sync,       &fileSize, &lock,  &unlock,
-             &reserved, &control, &sectorSize, &characteristics, &shmMap, &shmLock, &shmBarrier, &shmUnmap,
-             &fetch, &unfetch};
-  sqlite3_vfs_register(&vfs, 1);
+  qvtest::InstallKillingVfs([](qvtest::DiskOp op, const char* path) {
+    if (op == qvtest::DiskOp::Write && path && QByteArray(path).startsWith(watched) && --writesLeft == 0) ::raise(SIGKILL);
+  });
 }
 
 }  // namespace killing

@@ -4,6 +4,7 @@
 // again; where one file keeps a write-ahead log, at worst in both.
 #include "transfer_fixture.h"
 
+#include "support/killing_vfs.h"
 #include "support/raw_sqlite.h"
 
 #include <QCoreApplication>
@@ -23,72 +24,20 @@ const char* const kKillAtVariable = "QV_MOVE_KILL_AT";  // the child ends at thi
 const char* const kWalVariable = "QV_MOVE_KILL_WAL";    // "album" or "target": that file keeps a write-ahead log
 constexpr int kKilledStatus = 86;
 
-// The child's default VFS: the system's own, with the syncs of the thread
-// that armed it counted, ending the process at the Nth before it is made.
-// Every write before it is in the files then, none after it: what a kill
-// at that moment leaves.
+// The child's syncs are counted once it is armed, in the thread that armed
+// it, ending the process at the Nth before it is made. Every write before it
+// is in the files then, none after it: what a kill at that moment leaves.
 namespace synckill {
 
-sqlite3_vfs* g_base = nullptr;
-sqlite3_vfs g_vfs;
-sqlite3_io_methods g_io;
 std::atomic<int> g_left{0};
 std::atomic<bool> g_armed{false};
 std::thread::id g_thread;
 
-struct File {
-  const sqlite3_io_methods* pMethods;  // the sqlite3_file this is
-  sqlite3_file* real;                  // the system's file, right behind
-};
-
-sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
-
-int xClose(sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); }
-int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 at) { return real(f)->pMethods->xRead(real(f), p, n, at); }
-int xWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
-  return real(f)->pMethods->xWrite(real(f), p, n, at);
-}
-int xTruncate(sqlite3_file* f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); }
-int xSync(sqlite3_file* f, int flags) {
-  if (g_armed && std::this_thread::get_id() == g_thread && --g_left == 0) _exit(kKilledStatus);
-  return real(f)->pMethods->xSync(real(f), flags);
-}
-int xFileSize(sqlite3_file* f, sqlite3_int64* n) { return real(f)->pMethods->xFileSize(real(f), n); }
-int xLock(sqlite3_file* f, int l) { return real(f)->pMethods->xLock(real(f), l); }
-int xUnlock(sqlite3_file* f, int l) { return real(f)->pMethods->xUnlock(real(f), l); }
-int xCheckReservedLock(sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
-int xFileControl(sqlite3_file* f, int op, void* arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); }
-int xSectorSize(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); }
-int xDeviceCharacteristics(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
-int xShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** p) {
-  return real(f)->pMethods->xShmMap(real(f), region, size, extend, p);
-}
-int xShmLock(sqlite3_file* f, int offset, int n, int flags) { return real(f)->pMethods->xShmLock(real(f), offset, n, flags); }
-void xShmBarrier(sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); }
-int xShmUnmap(sqlite3_file* f, int del) { return real(f)->pMethods->xShmUnmap(real(f), del); }
-int xFetch(sqlite3_file* f, sqlite3_int64 at, int n, void** p) { return real(f)->pMethods->xFetch(real(f), at, n, p); }
-int xUnfetch(sqlite3_file* f, sqlite3_int64 at, void* p) { return real(f)->pMethods->xUnfetch(real(f), at, p); }
-
-int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
-  File* file = reinterpret_cast<File*>(f);
-  file->real = reinterpret_cast<sqlite3_file*>(file + 1);
-  const int rc = g_base->xOpen(g_base, name, file->real, flags, outFlags);
-  // (the system's files all have methods of the third version: shared memory, fetch)
-  file->pMethods = file->real->pMethods ? &g_io : nullptr;
-  return rc;
-}
-
 void install() {
-  g_base = sqlite3_vfs_find(nullptr);
-  g_vfs = *g_base;
-  g_vfs.zName = "synckill";
-  g_vfs.szOsFile = static_cast<int>(sizeof(File)) + g_base->szOsFile;
-  g_vfs.xOpen = xOpen;
-  g_io = sqlite3_io_methods{3,     xClose,        xRead,    xWrite,      xTruncate,    xSync,
-                            xFileSize, xLock,     xUnlock,  xCheckReservedLock, xFileControl, xSectorSize,
-                            xDeviceCharacteristics, xShmMap, xShmLock, xShmBarrier, xShmUnmap, xFetch,
-                            xUnfetch};
-  sqlite3_vfs_register(&g_vfs, 1);
+  qvtest::InstallKillingVfs([](qvtest::DiskOp op, const char*) {
+    if (op == qvtest::DiskOp::Sync && g_armed && std::this_thread::get_id() == g_thread && --g_left == 0)
+      _exit(kKilledStatus);
+  });
 }
 
 // From now on the nth sync of this thread ends the process.

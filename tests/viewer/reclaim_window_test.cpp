@@ -4,25 +4,12 @@
 #include "viewer_fixture.h"
 
 #include "platform/dao/keeper.h"
+#include "support/moving_reference.h"
 #include "support/raw_sqlite.h"
-
-#include <QCoreApplication>
-#include <QThread>
 
 namespace {
 
 using Raw = qvtest::RawSqlite;
-
-// Waits (handling the window's events) until `done`, at most a minute.
-template <class F>
-bool settleLong(F&& done) {
-  for (int waited = 0; waited < 60000; waited += 5) {
-    QCoreApplication::processEvents();
-    if (done()) return true;
-    QThread::msleep(5);
-  }
-  return done();
-}
 
 struct HookGuard {
   ~HookGuard() { dao::StoreKeeper::SetScanHook({}); }
@@ -39,11 +26,7 @@ struct HookGuard {
 TEST_F(ViewerTest, AReferenceMovedWhileTheStartReadsTheTablesKeepsItsPicture) {
   const QString path = folder.databasePath();
   Raw raw(path);
-  raw.exec("CREATE TABLE aa (ref INTEGER)");
-  raw.exec("CREATE TABLE zz (ref INTEGER)");
-  raw.exec("CREATE TABLE mm (ref INTEGER, note TEXT)");
-  raw.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400000) "
-           "INSERT INTO mm SELECT NULL, 'row ' || i FROM n");
+  qvtest::AddTablesReadEarlyAndLate(raw);
   raw.exec("INSERT INTO MSysQvPictures (bytes) VALUES (x'ffd8ff00112233ffd9')");
   const qint64 held = raw.number("SELECT max(id) FROM MSysQvPictures");
   raw.exec("INSERT INTO MSysQvPictures (bytes) VALUES (x'ffd8ff44556677ffd9')");
@@ -56,7 +39,7 @@ TEST_F(ViewerTest, AReferenceMovedWhileTheStartReadsTheTablesKeepsItsPicture) {
   };
 
   open();
-  ASSERT_TRUE(settleLong([&] { return marked(held) && marked(unnamed); }));
+  ASSERT_TRUE(settle([&] { return marked(held) && marked(unnamed); }, 60000));
   ui::Unload(ui::form<frmTp>());
   ui::flushUnloadedForms();
   mekTp::sjk = dao::Database();
@@ -70,16 +53,10 @@ TEST_F(ViewerTest, AReferenceMovedWhileTheStartReadsTheTablesKeepsItsPicture) {
   int readings = 0;
   dao::StoreKeeper::SetScanHook([&](const QString& table, int piece) {
     if (table == QLatin1String("aa")) ++readings;
-    if (readings != 1) return;
-    const auto into = [&](const char* to, const char* from) {
-      other.exec(QStringLiteral("BEGIN; DELETE FROM %1; INSERT INTO %2 VALUES (%3); COMMIT").arg(from, to).arg(held));
-    };
-    if (table == QLatin1String("aa")) into("zz", "aa");
-    else if (table == QLatin1String("mm")) piece % 2 == 0 ? into("aa", "zz") : into("zz", "aa");
-    else if (table == QLatin1String("zz")) into("aa", "zz");
+    if (readings == 1) qvtest::MoveReferenceAwayFromTheScan(other, table, piece, held);
   });
   open();
-  EXPECT_TRUE(settleLong([&] { return !stored(unnamed); }));
+  EXPECT_TRUE(settle([&] { return !stored(unnamed); }, 60000));
   EXPECT_GE(readings, 2);
   EXPECT_TRUE(stored(held));
   EXPECT_FALSE(marked(held));  // found named: kept out of the file across one more start, it still stays

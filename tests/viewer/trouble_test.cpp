@@ -236,18 +236,6 @@ TEST_F(DatabaseTroubleTest, ASwitchThatCannotBeStoredGoesBackAndSaysWhy) {
 
 namespace {
 
-// Waits (handling the window's events) until `done`, at most a few seconds.
-template <class F>
-bool settle(F&& done, int ms = 10000) {
-  for (int waited = 0; waited < ms; waited += 5) {
-    QCoreApplication::processEvents();
-    if (done()) return true;
-    QThread::msleep(5);
-  }
-  QCoreApplication::processEvents();
-  return done();
-}
-
 // The cells of the page that show a picture.
 int cellsWithPictures(frmTp& f, int cells) {
   viewer::pageLoader().waitIdle();

@@ -14,8 +14,22 @@
 #include "viewer/frmtp.h"
 #include "viewer/mektp.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+// Waits (handling the window's events) until `done`, at most `ms`.
+template <class F>
+bool settle(F&& done, int ms = 10000) {
+  for (int waited = 0; waited < ms; waited += 5) {
+    QCoreApplication::processEvents();
+    if (done()) return true;
+    QThread::msleep(5);
+  }
+  QCoreApplication::processEvents();
+  return done();
+}
 
 class ViewerTest : public qvtest::WindowTest {
  protected:

@@ -7,6 +7,7 @@
 #include "platform/dao/pictures.h"
 #include "print.h"
 #include "support/error_of.h"
+#include "support/noise_pictures.h"
 #include "support/program_start.h"
 #include "support/raw_sqlite.h"
 
@@ -44,17 +45,7 @@ const char* kOldAlbum =
     " (\"序号\" LONG, \"编号\" TEXT(10) COLLATE NOCASE, \"大小\" SINGLE, \"规格\" TEXT(12) COLLATE NOCASE, "
     "\"日期\" DATETIME, \"备注\" TEXT(50) COLLATE NOCASE, \"图片\" LONGBINARY(5))";
 
-QByteArray picture(int n, int seed) {
-  QByteArray b(n, Qt::Uninitialized);
-  uint32_t x = 2463534242u + static_cast<uint32_t>(seed);
-  for (int i = 0; i < n; ++i) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    b[i] = static_cast<char>(x);
-  }
-  return b;
-}
+QByteArray picture(int n, int seed) { return qvtest::noiseBytes(n, static_cast<uint32_t>(seed)); }
 
 using Raw = qvtest::RawSqlite;
 

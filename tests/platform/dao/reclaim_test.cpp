@@ -5,6 +5,7 @@
 #include "platform/dao/dao.h"
 #include "platform/dao/keeper.h"
 #include "support/noise_pictures.h"
+#include "support/moving_reference.h"
 #include "support/raw_sqlite.h"
 
 #include <QTemporaryDir>
@@ -42,8 +43,8 @@ struct HookGuard {
 };
 
 // Where the reference another program keeps moves while the scan reads the
-// tables. The scan reads the tables in the order of their names, each in
-// pieces: `aa` early, `tc01` (the album), the large `mm`, then `zz` late.
+// tables (support/moving_reference.h); `tc01`, the album, is read between
+// `mm` and `zz`.
 struct Move {
   const char* name;
   // Where the reference stands before the second start.
@@ -55,15 +56,7 @@ struct Move {
 
 const Move kMoves[] = {
     {"BetweenATableReadEarlyAndOneReadLate", "INSERT INTO zz VALUES (%1)",
-     [](Raw& r, const QString& table, int piece, qint64 id) {
-       const QString in = QString::number(id);
-       const auto into = [&](const char* to, const char* from) {
-         r.exec(QStringLiteral("BEGIN; DELETE FROM %1; INSERT INTO %2 VALUES (%3); COMMIT").arg(from, to, in));
-       };
-       if (table == QLatin1String("aa")) into("zz", "aa");        // not in aa while aa is read
-       else if (table == QLatin1String("zz")) into("aa", "zz");   // nor in zz while zz is read
-       else if (table == QLatin1String("mm")) piece % 2 == 0 ? into("aa", "zz") : into("zz", "aa");  // back and forth meanwhile
-     }},
+     qvtest::MoveReferenceAwayFromTheScan},
     {"BetweenAnEarlyAndALateRowOfOneTable", "UPDATE mm SET ref = %1 WHERE rowid = (SELECT max(rowid) FROM mm)",
      [](Raw& r, const QString& table, int piece, qint64 id) {
        if (table != QLatin1String("mm") || piece != 1) return;
@@ -89,12 +82,7 @@ TEST_P(ReferenceMovedDuringTheScan, KeepsThePictureAndTheNextQuietStartStillRecl
   QTemporaryDir dir;
   const QString path = albumFile(dir, 3);
   Raw raw(path);
-  raw.exec("CREATE TABLE aa (ref INTEGER)");
-  raw.exec("CREATE TABLE zz (ref INTEGER)");
-  // large enough to be read in several pieces
-  raw.exec("CREATE TABLE mm (ref INTEGER, note TEXT)");
-  raw.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400000) "
-           "INSERT INTO mm SELECT NULL, 'row ' || i FROM n");
+  qvtest::AddTablesReadEarlyAndLate(raw);
   const qint64 held = raw.number("SELECT 图片 FROM tc01 WHERE 序号 = 2");
   const qint64 unnamed = raw.number("SELECT 图片 FROM tc01 WHERE 序号 = 3");
   raw.exec("DELETE FROM tc01 WHERE 序号 >= 2");

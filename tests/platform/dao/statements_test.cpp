@@ -13,6 +13,7 @@
 #include "data/tables.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/pictures.h"
+#include "support/noise_pictures.h"
 #include "support/program_start.h"
 #include "support/raw_sqlite.h"
 
@@ -34,17 +35,7 @@ using Raw = qvtest::RawSqlite;
 const char* kAlbum =
     " ([序号] LONG,[编号] TEXT(10),[大小] SINGLE,[规格] TEXT(12),[日期] DATETIME,[图片] LONGBINARY,[备注] TEXT(50))";
 
-QByteArray picture(int seed) {
-  QByteArray b(20000 + seed * 37, Qt::Uninitialized);
-  uint32_t x = 2463534242u + static_cast<uint32_t>(seed) * 7919u;
-  for (char& c : b) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    c = static_cast<char>(x);
-  }
-  return b;
-}
+QByteArray picture(int seed) { return qvtest::noiseBytes(20000 + seed * 37, static_cast<uint32_t>(seed) * 7919u); }
 
 QByteArray thumbOf(const QByteArray& bytes) {
   return "thumb:" + QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
