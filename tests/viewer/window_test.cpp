@@ -76,7 +76,9 @@ TEST_F(ViewerTest, StartsWithTheDefaultDatabaseShowingTheDemoAlbum) {
   EXPECT_EQ(f.tlb1.Buttons(2).Image(), "hs");
   EXPECT_EQ(mekTp::dqbm, "tc00");
   EXPECT_EQ(mekTp::xpgd, 0);
-  EXPECT_EQ(setting("当前像册").toString(), "00");
+  // stored as housekeeping: at once, or a second later while the start's own
+  // work holds the file
+  EXPECT_TRUE(settle([&] { return setting("当前像册").toString() == "00"; }));
   EXPECT_EQ(f.chkBq[0].Value(), 0);
   EXPECT_EQ(f.chkBq[1].Value(), 0);
   EXPECT_EQ(count("SELECT * FROM pmtp"), 12);
@@ -152,7 +154,9 @@ TEST_F(ViewerTest, AStoredAlbumWithoutCatalogueRowOpensTheDemoUnderAnEmptyTitle)
   EXPECT_EQ(mekTp::dqbm, "tc00");
   EXPECT_TRUE(panel(f, 2).startsWith("(tc00)"));
   EXPECT_FALSE(f.mnuCd[0].Checked());
-  EXPECT_EQ(setting("当前像册").toString(), "00");
+  // stored as housekeeping: at once, or a second later while the start's own
+  // work holds the file
+  EXPECT_TRUE(settle([&] { return setting("当前像册").toString() == "00"; }));
 }
 
 TEST_F(ViewerTest, CloseAndReopenThroughTheOpenButtonAndItsList) {
