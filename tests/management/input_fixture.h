@@ -16,18 +16,6 @@
 using qvtest::noiseJpeg;
 using qvtest::numbered;
 
-// The wait for a locked file set for one test.
-class ScopedLockWait {
- public:
-  explicit ScopedLockWait(int ms) : saved_(dao::LockWait()) { dao::SetLockWait(ms); }
-  ~ScopedLockWait() { dao::SetLockWait(saved_); }
-  ScopedLockWait(const ScopedLockWait&) = delete;
-  ScopedLockWait& operator=(const ScopedLockWait&) = delete;
-
- private:
-  int saved_;
-};
-
 class InputPageTest : public ManagementTest {
  protected:
   void SetUp() override {

@@ -8,6 +8,7 @@
 #include "dialogs/dialogs.h"
 #include "management/frmsz.h"
 #include "management/management.h"
+#include "platform/dao/command.h"
 #include "platform/dao/dao.h"
 #include "platform/os/os.h"
 #include "platform/ui/dialogs.h"
@@ -21,6 +22,18 @@
 #include <QDir>
 #include <QImage>
 #include <gtest/gtest.h>
+
+// The wait for a locked file set for one test.
+class ScopedLockWait {
+ public:
+  explicit ScopedLockWait(int ms) : saved_(dao::LockWait()) { dao::SetLockWait(ms); }
+  ~ScopedLockWait() { dao::SetLockWait(saved_); }
+  ScopedLockWait(const ScopedLockWait&) = delete;
+  ScopedLockWait& operator=(const ScopedLockWait&) = delete;
+
+ private:
+  int saved_;
+};
 
 class ManagementTest : public qvtest::WindowTest {
  protected:

@@ -67,12 +67,6 @@ class TransferPageTest : public ManagementTest {
   QString target;
 };
 
-// The program waits for a locked file `ms` milliseconds while it lives.
-struct ScopedTransferWait {
-  int saved = dao::LockWait();
-  explicit ScopedTransferWait(int ms = 300) { dao::SetLockWait(ms); }
-  ~ScopedTransferWait() { dao::SetLockWait(saved); }
-};
 
 // Page 3 with a table of a database as the target.
 class TransferDatabaseTest : public TransferPageTest {

@@ -24,7 +24,7 @@ class TransferWholeTest : public TransferDatabaseTest {
       qvtest::RawSqlite other(folder.databasePath());
       other.exec(QStringLiteral("BEGIN"));
       ASSERT_EQ(other.number(QStringLiteral("SELECT count(*) FROM tc02")), 3);
-      ScopedTransferWait wait;
+      ScopedLockWait wait(300);
       dlg->clearMessages();
       f.cmdYd.raiseClick();
       ASSERT_EQ(dlg->prompts().size(), 2) << dlg->prompts().join(QLatin1Char('|')).toStdString();
@@ -88,7 +88,7 @@ TEST_F(TransferWholeTest, ATargetThatCannotTakeEveryRowTakesNone) {
     dlg->clearMessages();
     {
       qvtest::RawSqlite other(path);
-      ScopedTransferWait wait;
+      ScopedLockWait wait(300);
       if (c.targetHeld) {
         other.exec(QStringLiteral("BEGIN"));
         other.number(QStringLiteral("SELECT count(*) FROM pics"));
@@ -126,7 +126,7 @@ TEST_F(TransferWholeTest, AMoveToAFolderWhileTheAlbumsFileIsHeldLeavesNoFile) {
     qvtest::RawSqlite other(folder.databasePath());
     other.exec(QStringLiteral("BEGIN"));
     ASSERT_EQ(other.number(QStringLiteral("SELECT count(*) FROM tc02")), 3);
-    ScopedTransferWait wait;
+    ScopedLockWait wait(300);
     dlg->clearMessages();
     f.cmdWm[0].raiseClick();
     ASSERT_EQ(dlg->prompts().size(), 1) << dlg->prompts().join(QLatin1Char('|')).toStdString();
