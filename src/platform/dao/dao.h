@@ -57,6 +57,7 @@ inline constexpr int kErrDatabaseExists = 3204;      // "数据库已经存在�
 inline constexpr int kErrTableExists = 3010;         // "表“x”已存在。"
 inline constexpr int kErrUpdateWithoutEdit = 3020;   // "Update 或 CancelUpdate 没有 AddNew 或 Edit。"
 inline constexpr int kErrNoCurrentRecord = 3021;     // "无当前记录。"
+inline constexpr int kErrDuplicate = 3022;         // "由于将在索引、主关键字或关系中创建重复的值，…"
 inline constexpr int kErrFileNotFound = 3024;        // "找不到文件“path”。"
 inline constexpr int kErrReadOnly = 3027;            // "不能更新。数据库或对象为只读。"
 inline constexpr int kErrTooFewParameters = 3061;    // "参数不足，期待是 n。"

@@ -43,6 +43,9 @@ void RaiseSqlite(sqlite3* db, int rc, const QString& sql) {
   if (primary == SQLITE_READONLY) Raise(kErrReadOnly, QStringLiteral("不能更新。数据库或对象为只读。"));
   if (primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN)
     Raise(3043, QStringLiteral("磁盘或网络错误。"));
+  // a value that a UNIQUE or PRIMARY KEY of the table already holds
+  if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+    Raise(kErrDuplicate, QStringLiteral("由于将在索引、主关键字或关系中创建重复的值，请求对表的改变没有成功。"));
   if (primary == SQLITE_TOOBIG) Raise(3035, QStringLiteral("系统资源不足。"));
   if (msg.startsWith(QLatin1String("no such table:")))
     Raise(kErrNoSuchTable, QStringLiteral("找不到输入表或查询“%1”。").arg(after("no such table:")));

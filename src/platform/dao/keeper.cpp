@@ -522,7 +522,8 @@ bool moveOne(sqlite3* db, const QString& table, const QString& field, int64_t ro
     }
     if (rc != SQLITE_OK) RaiseSqlite(db, sqlite3_extended_errcode(db));
   }
-  Stmt up(db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(Quote(table), Quote(field)));
+  // (a conflict clause the tool declared takes no row with it: ABORT)
+  Stmt up(db, QStringLiteral("UPDATE OR ABORT %1 SET %2 = ? WHERE rowid = ?").arg(Quote(table), Quote(field)));
   sqlite3_bind_int64(up.get(), 1, id);
   sqlite3_bind_int64(up.get(), 2, rowId);
   up.Step();

@@ -554,14 +554,18 @@ class RecordsetImpl {
       for (int64_t id : ids) sqlite3_bind_int64(st, k++, id);
       return k;
     };
+    // Another tool may have declared the table with a conflict clause of
+    // its own: REPLACE would delete the row that holds the same value,
+    // IGNORE would leave this write out unsaid. The row's writes state
+    // theirs: a conflict is an error, and nothing of the row is stored.
     if (editMode == dbEditAdd) {
       QString sql;
       if (names.isEmpty()) {
-        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quote(table));
+        sql = QStringLiteral("INSERT OR ABORT INTO %1 DEFAULT VALUES").arg(Quote(table));
       } else {
         QStringList marks;
         for (int k = 0; k < names.size(); ++k) marks << QStringLiteral("?");
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Quote(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        sql = QStringLiteral("INSERT OR ABORT INTO %1 (%2) VALUES (%3)").arg(Quote(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
       }
       Stmt st(conn->db, sql);
       bindAll(st.get());
@@ -578,7 +582,7 @@ class RecordsetImpl {
       if (!names.isEmpty()) {
         QStringList assigns;
         for (const QString& n : names) assigns << n + QStringLiteral(" = ?");
-        Stmt st(conn->db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(Quote(table), assigns.join(QLatin1Char(','))));
+        Stmt st(conn->db, QStringLiteral("UPDATE OR ABORT %1 SET %2 WHERE rowid = ?").arg(Quote(table), assigns.join(QLatin1Char(','))));
         const int k = bindAll(st.get());
         sqlite3_bind_int64(st.get(), k, editRow);
         st.Step();

@@ -521,7 +521,11 @@ bool RestoreDeclarations(sqlite3* db, const QString& table, const QList<JetColum
   if (!r->columns.isEmpty()) {
     QStringList sets;
     for (const QString& c : r->columns) sets << QStringLiteral("%1 = %1").arg(Quote(c));
-    ExecSql(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+    // The tool's conflict clause does not decide a collision that the
+    // conversion makes ("3" and 3 are apart in an untyped column, one value
+    // in a numeric one): REPLACE would delete the other row and IGNORE
+    // leave a text in a numeric column; the restore is refused instead.
+    ExecSql(db, QStringLiteral("UPDATE OR ABORT %1 SET %2 WHERE %3")
                     .arg(Quote(table), sets.join(QLatin1String(", ")), r->convert.join(QLatin1String(" OR "))));
   }
   for (const QString& sql : triggers) ExecSql(db, sql);

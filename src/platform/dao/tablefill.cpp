@@ -80,7 +80,8 @@ bool FillEmptyTable(const Database& db, const TableFill& fill) {
       // (the store's triggers give it its version)
       Stmt kind(c.db, QStringLiteral("SELECT typeof(%1) = 'blob' FROM %2 WHERE rowid = ?").arg(f, S));
       Stmt move(c.db, QStringLiteral("INSERT INTO \"MSysQvPictures\" (bytes) SELECT %1 FROM %2 WHERE rowid = ?").arg(f, S));
-      Stmt name(c.db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(S, f));
+      // (the tables' own conflict clauses decide nothing: ABORT)
+      Stmt name(c.db, QStringLiteral("UPDATE OR ABORT %1 SET %2 = ? WHERE rowid = ?").arg(S, f));
       for (int64_t row : rows) {
         sqlite3_bind_int64(kind.get(), 1, row);
         const bool inside = kind.Step() && sqlite3_column_int(kind.get(), 0) != 0;
@@ -96,7 +97,7 @@ bool FillEmptyTable(const Database& db, const TableFill& fill) {
       }
     }
     {
-      Stmt add(c.db, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE rowid = ?")
+      Stmt add(c.db, QStringLiteral("INSERT OR ABORT INTO %1 (%2) SELECT %3 FROM %4 WHERE rowid = ?")
                          .arg(T, into.join(QLatin1Char(',')), from.join(QLatin1Char(',')), S));
       int32_t number = 0;
       for (int64_t row : rows) {

@@ -769,6 +769,19 @@ QByteArray pictureOf(dao::Database& db, const QString& table, int n) {
   return f.GetChunk(0, f.FieldSize());
 }
 
+// Album tc01 as another program reads it: its statement, triggers and
+// indexes, and its rows with their storage classes.
+QList<QByteArray> tableState(const QString& path) {
+  Raw r(path);
+  QStringList columns;
+  for (const QByteArray& c : r.column("SELECT name FROM pragma_table_info('tc01')"))
+    columns << QStringLiteral("quote(\"%1\")").arg(QString::fromUtf8(c));
+  QList<QByteArray> out = r.column("SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_master "
+                                   "WHERE tbl_name = 'tc01' ORDER BY name");
+  out += r.column(QStringLiteral("SELECT rowid || ' ' || %1 FROM tc01 ORDER BY rowid").arg(columns.join(" || ' ' || ")));
+  return out;
+}
+
 }  // namespace
 
 // Another program renames an album; the program then makes a new album under
@@ -909,16 +922,6 @@ TEST(RebuiltAlbums, ATableWaitingForItsDeclarationsKeepsItsPicturesAndTheReclaim
 // statement, triggers, and rows with their storage classes) and deletes no
 // picture it names.
 TEST(RebuiltAlbums, AStatementThatCannotTakeTheProgramsDeclarationsStaysExactlyAsTheToolLeftIt) {
-  const auto state = [](const QString& path) {
-    Raw r(path);
-    QStringList columns;
-    for (const QByteArray& c : r.column("SELECT name FROM pragma_table_info('tc01')"))
-      columns << QStringLiteral("quote(\"%1\")").arg(QString::fromUtf8(c));
-    QList<QByteArray> out = r.column("SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_master "
-                                     "WHERE tbl_name = 'tc01' ORDER BY name");
-    out += r.column(QStringLiteral("SELECT rowid || ' ' || %1 FROM tc01 ORDER BY rowid").arg(columns.join(" || ' ' || ")));
-    return out;
-  };
   struct Refused {
     const char* columns;
     const char* picture;  // what the tool copies into the picture field
@@ -939,7 +942,7 @@ TEST(RebuiltAlbums, AStatementThatCannotTakeTheProgramsDeclarationsStaysExactlyA
       rebuildWith(r, "tc01", c.columns, QStringLiteral("序号, 编号, 大小, 规格, 日期, %1, 备注").arg(c.picture).toUtf8().constData(),
                   "序号, 编号, 大小, 规格, 日期, 图片, 备注");
     }
-    const QList<QByteArray> before = state(path);
+    const QList<QByteArray> before = tableState(path);
     ASSERT_EQ(before.size(), 2);
     for (int i = 0; i < 2; ++i) {
       dao::OpenDatabase(path).UsePictureStore();
@@ -950,7 +953,57 @@ TEST(RebuiltAlbums, AStatementThatCannotTakeTheProgramsDeclarationsStaysExactlyA
       EXPECT_TRUE(
           dao::StoreKeeper::RunOnce(path, qvdata::ownTableStatement, dao::StoreKeeper::NewSession(), events).restored.isEmpty());
     }
-    EXPECT_EQ(state(path), before);
+    EXPECT_EQ(tableState(path), before);
     if (c.namesAStoredPicture) EXPECT_EQ(Raw(path).stored("MSysQvPictures"), 1);
+  }
+}
+
+// A tool rebuilds an album with a conflict clause of its own on a number
+// field or on the picture field, and two of its rows hold values that
+// SQLite keeps apart in the untyped column but the program's type makes one
+// (1 and the text "1"; a picture's id and its text). Whatever the clause,
+// the start's conversion deletes no row (REPLACE would), leaves no text in a
+// numeric field (IGNORE would) and holds nothing else up: the table stays
+// exactly as the tool left it. Once the tool mends the collision, the next
+// start gives the declarations back, with the tool's clause kept.
+TEST(RebuiltAlbums, AConflictClauseOfTheToolsTakesNoRowWithTheConversion) {
+  for (const char* clause : {"REPLACE", "IGNORE", "FAIL", "ROLLBACK", "ABORT"}) {
+    for (const bool onPicture : {false, true}) {
+      SCOPED_TRACE(std::string(clause) + (onPicture ? " on 图片" : " on 序号"));
+      QTemporaryDir dir;
+      const QString path = dir.filePath("kwem.mdb");
+      makeAlbumWithOnePicture(path);
+      dao::OpenDatabase(path).Execute(QStringLiteral("INSERT INTO tc01 (序号, 备注, 图片) VALUES (2, 'b', ?)"),
+                                      {Variant(picture(2))});
+      qvtest::StartProgram(path);
+      const QString unique = QStringLiteral("UNIQUE ON CONFLICT ") + QLatin1String(clause);
+      {
+        Raw r(path);
+        const QString columns = QStringLiteral("(序号 %1, 编号 TEXT, 大小 REAL, 规格 TEXT, 日期 TEXT, 图片 %2, 备注 TEXT)")
+                                    .arg(onPicture ? QStringLiteral("INTEGER") : unique,
+                                         onPicture ? unique : QStringLiteral("INTEGER"));
+        rebuildWith(r, "tc01", columns.toUtf8().constData(), "序号, 编号, 大小, 规格, 日期, 图片, 备注");
+        r.exec(onPicture ? QStringLiteral("INSERT INTO tc01 (序号, 备注, 图片) SELECT 3, '另一条记录', CAST(图片 AS TEXT) "
+                                          "FROM tc01 WHERE 序号 = 1")
+                         : QStringLiteral("INSERT INTO tc01 (序号, 备注) VALUES ('1', '另一条记录')"));
+      }
+      const QList<QByteArray> before = tableState(path);
+      ASSERT_EQ(Raw(path).number("SELECT count(*) FROM tc01"), 3);
+      for (int i = 0; i < 2; ++i) EXPECT_TRUE(qvtest::StartProgram(path).restored.isEmpty());
+      EXPECT_EQ(tableState(path), before);
+      {
+        Raw r(path);
+        EXPECT_EQ(r.number("SELECT count(*) FROM pragma_integrity_check WHERE integrity_check <> 'ok'"), 0);
+        EXPECT_EQ(r.stored("MSysQvPictures"), 2);
+        r.exec("DELETE FROM tc01 WHERE 备注 = '另一条记录'");
+      }
+      EXPECT_EQ(qvtest::StartProgram(path).restored, QStringList{"tc01"});
+      Raw r(path);
+      EXPECT_TRUE(r.text("SELECT sql FROM sqlite_master WHERE name = 'tc01'").contains(unique));
+      EXPECT_EQ(r.number("SELECT count(*) FROM pragma_integrity_check WHERE integrity_check <> 'ok'"), 0);
+      dao::Database db = dao::OpenDatabase(path);
+      EXPECT_EQ(pictureOf(db, "tc01", 1), picture(1));
+      EXPECT_EQ(pictureOf(db, "tc01", 2), picture(2));
+    }
   }
 }
