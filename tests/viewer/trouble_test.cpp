@@ -639,7 +639,10 @@ TEST_F(DatabaseTroubleTest, AStoreCheckThatFailsOtherwiseThanByALockIsLeftForThe
     ui::flushUnloadedForms();
     mekTp::sjk = dao::Database();
   }
-  open();
+  // the next start fills them: at once, or once the start's own keeper has
+  // let go of the file (housekeeping meets that as any lock)
+  frmTp& next = open();
+  ASSERT_TRUE(settle([&] { return !next.housekeepingTimer_.Enabled(); }, 60000));
   EXPECT_EQ(raw.number("SELECT count(*) FROM pmtp"), 12);
   EXPECT_TRUE(dlg->messages().empty());
 }
