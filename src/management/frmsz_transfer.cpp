@@ -516,9 +516,10 @@ void frmSz::fzyd(const QString& mode) {
     datLr.Refresh();
     dao::Recordset source = datLr.Recordset();
     const dao::Database album = datLr.Database();
-    // A table of the album's own file is written through the album's
-    // connection: the rows added and the rows deleted are one transaction.
-    const bool oneFile = QFileInfo(yklj).canonicalFilePath() == QFileInfo(mklj).canonicalFilePath();
+    // A table of the album's own file (under any of its names: a link to it
+    // too) is written through the album's connection: the rows added and the
+    // rows deleted are one transaction.
+    const bool oneFile = osx::SameFile(yklj, mklj);
     const bool twoFiles = move && !oneFile;
     dao::Database into = oneFile ? album : wbk;
     if (oneFile) target = album.OpenRecordset(QStringLiteral("SELECT * FROM ") + dao::Bracket(mbbm));
