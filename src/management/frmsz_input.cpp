@@ -664,8 +664,7 @@ void frmSz::lstSb_Click() {
         mbbm = lstSb.Text();
     }
     if (page == 3 && mbbm.compare(qvdata::kDemoAlbum, Qt::CaseInsensitive) == 0 &&
-        QFileInfo(mklj).canonicalFilePath() ==
-            QFileInfo(osx::programFile(qvdata::kDatabaseFile)).canonicalFilePath()) {
+        osx::SameFile(mklj, osx::programFile(qvdata::kDatabaseFile))) {
       // The program's own demo album stays as shipped.
       mbbm.clear();
       cxdy();
@@ -1361,8 +1360,7 @@ int frmSz::sklr() {
     // another connection could not read it while a batch of this thread
     // holds the file's lock. The source rows are fixed when the source table
     // is opened, so rows the run adds to it are not read again.
-    const bool ownFile =
-        QFileInfo(yklj).canonicalFilePath() == QFileInfo(datLr.DatabaseName()).canonicalFilePath();
+    const bool ownFile = osx::SameFile(yklj, datLr.DatabaseName());
     const dao::Database source = ownFile ? datLr.Database() : dao::OpenDatabase(yklj);
     Batches& batches = run.batches;
     batches.beforeCommit = [this] {

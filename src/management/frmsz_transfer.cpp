@@ -516,9 +516,10 @@ void frmSz::fzyd(const QString& mode) {
     datLr.Refresh();
     dao::Recordset source = datLr.Recordset();
     const dao::Database album = datLr.Database();
-    // A table of the album's own file is written through the album's
-    // connection: the rows added and the rows deleted are one transaction.
-    const bool oneFile = QFileInfo(yklj).canonicalFilePath() == QFileInfo(mklj).canonicalFilePath();
+    // A table of the album's own file (under any of its names: a link to it
+    // too) is written through the album's connection: the rows added and the
+    // rows deleted are one transaction.
+    const bool oneFile = osx::SameFile(yklj, mklj);
     const bool twoFiles = move && !oneFile;
     dao::Database into = oneFile ? album : wbk;
     if (oneFile) target = album.OpenRecordset(QStringLiteral("SELECT * FROM ") + dao::Bracket(mbbm));
@@ -538,11 +539,12 @@ void frmSz::fzyd(const QString& mode) {
       // A move into another file is one transaction of one connection: the
       // target as its main file and the album's file attached, so that the
       // target's rows and the album's deletions are committed together (in
-      // both files or in neither), and the album stays readable while the
-      // commit waits for the target's readers (the main file is locked
-      // first). Only the rows of the selection are read through the album's
-      // own connection; the write lock of the move's transaction keeps
-      // every other writer off the album meanwhile.
+      // both files or in neither) while both keep a rollback journal, and
+      // the album stays readable while the commit waits for the target's
+      // readers (the main file is locked first). Only the rows of the
+      // selection are read through the album's own connection; the write
+      // lock of the move's transaction keeps every other writer off the
+      // album meanwhile.
       if (twoFiles) {
         into = dao::OpenDatabase(mklj);
         into.Attach(yklj, kAlbumSchema);
@@ -595,12 +597,16 @@ void frmSz::fzyd(const QString& mode) {
         // and holds the album only for the moment of its own writing.
         into.HoldForCommit();
         // SQLite commits the two files as one only when both keep a rollback
-        // journal. With a write-ahead log in the target the target commits
-        // first by itself; with one in the album alone the album would, so
-        // the target's rows are committed before the album's deletions
-        // begin: a crash between the two leaves the rows in both files,
-        // never in neither.
-        if (!into.WriteAheadLog(QStringLiteral("main")) && into.WriteAheadLog(kAlbumSchema)) {
+        // journal. With a write-ahead log in either file one COMMIT would
+        // still write one file's part before the other's, and a failure of
+        // the second part (a full disk, an I/O error) would roll back that
+        // file alone. So the target's rows are committed first, in a
+        // transaction of their own, and the album's deletions follow in a
+        // second one: a crash or a failure between the two leaves the rows
+        // in both files, never in neither, and a failure says so. (The
+        // modes are read inside the transaction, which holds both files:
+        // no other program can switch either meanwhile.)
+        if (into.WriteAheadLog(QStringLiteral("main")) || into.WriteAheadLog(kAlbumSchema)) {
           into.CommitTrans();
           targetCommitted = true;
           into.BeginTrans();

@@ -1,7 +1,9 @@
 // Page 3: a move of records into another database, killed at each of its
 // writes to disk in turn. Every record stays in exactly one of the two files
 // with its picture, as the kill left them and after the program opens them
-// again; where one file keeps a write-ahead log, at worst in both.
+// again; where one file keeps a write-ahead log, at worst in both. And the
+// same move with the album's file failing to be written: in both files only
+// when the message says so.
 #include "transfer_fixture.h"
 
 #include "support/killing_vfs.h"
@@ -203,3 +205,83 @@ TEST_F(MoveKillTest, AMoveKilledAtAnySyncLeavesEveryRecordInOneFile) {
     if (HasFatalFailure()) return;
   }
 }
+
+// Which of the two files keep a write-ahead log.
+struct JournalModes {
+  bool albumWal;
+  bool targetWal;
+};
+
+class MoveFailTest : public MoveKillTest, public ::testing::WithParamInterface<JournalModes> {
+ protected:
+  // While `failing`, every write of the album's file and of its write-ahead
+  // log and every sync of the album's files fail, as on a full disk or a
+  // broken device (the album's rollback journal is written, and fails when
+  // the commit syncs it). Static: the file system outlives the test.
+  static inline std::atomic<bool> failing{false};
+  static inline QString albumFile;
+
+  static bool failsForTheAlbum(qvtest::DiskOp op, const char* path) {
+    if (!failing || !path) return false;
+    QString file = QFile::decodeName(path);
+    const bool journal = file.endsWith(QStringLiteral("-journal"));
+    if (journal) file.chop(8);
+    if (file.endsWith(QStringLiteral("-wal"))) file.chop(4);
+    return osx::SameFile(file, albumFile) && (op == qvtest::DiskOp::Sync || !journal);
+  }
+
+  void TearDown() override {
+    failing = false;
+    MoveKillTest::TearDown();
+  }
+};
+
+// Once the move is confirmed the album's file cannot be written. Whatever
+// journal each file keeps, the message says what the files hold: records in
+// both files only with "已复制到目标表，但没有从图册中删除" (and they are no
+// longer chosen, so that the move is not repeated), never in neither, and
+// both files as they were when it says the move did not happen. The files
+// are read by another program afterwards.
+TEST_P(MoveFailTest, AMoveWhoseAlbumCannotBeWrittenSaysWhatTheFilesHold) {
+  const JournalModes modes = GetParam();
+  makeAlbum();
+  const QString path = newTarget(QStringLiteral("target"), 50);
+  for (const auto& [wal, file] : {std::pair{modes.albumWal, folder.databasePath()}, std::pair{modes.targetWal, path}}) {
+    if (!wal) continue;
+    qvtest::RawSqlite raw(file);
+    ASSERT_EQ(raw.text(QStringLiteral("PRAGMA journal_mode = WAL")), QStringLiteral("wal"));
+  }
+  albumFile = folder.databasePath();
+  qvtest::InstallFailingVfs(&failsForTheAlbum);
+  frmSz& f = chooseTarget({2, 3}, path, QStringLiteral("pics"));
+  dlg->responder = [](const ui::MessageRecord& m) {
+    failing = m.prompt.startsWith(QStringLiteral("开始移动"));  // until the next message
+    return ui::vbOK;
+  };
+  dlg->clearMessages();
+  f.cmdYd.raiseClick();
+  failing = false;
+
+  ASSERT_EQ(dlg->prompts().size(), 2) << dlg->prompts().join(QLatin1Char('|')).toStdString();
+  const QString said = dlg->prompts()[1];
+  const bool inBoth = said.startsWith(QStringLiteral("选中的 2 张图片已复制到目标表，但没有从图册中删除："));
+  const bool asTheyWere = said.endsWith(QStringLiteral("这次移动没有完成，图册和目标表都保持原样。"));
+  ASSERT_TRUE(inBoth || asTheyWere) << said.toStdString();
+  // Only two rollback journals are committed as one.
+  EXPECT_EQ(inBoth, modes.albumWal || modes.targetWal) << said.toStdString();
+
+  const Copies album = readRaw(folder.databasePath(), QStringLiteral("tc02"));
+  const Copies target = readRaw(path, QStringLiteral("pics"));
+  expectWhole(album, target, pictures, inBoth, "after the failed move");
+  EXPECT_EQ(album.size(), 3);
+  EXPECT_EQ(target.size(), inBoth ? 2 : 0);
+  EXPECT_EQ(f.lstSu.ListCount(), inBoth ? 0 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(JournalModes, MoveFailTest,
+                         ::testing::Values(JournalModes{false, false}, JournalModes{false, true}, JournalModes{true, false},
+                                           JournalModes{true, true}),
+                         [](const ::testing::TestParamInfo<JournalModes>& i) {
+                           return std::string(i.param.albumWal ? "AlbumWal" : "AlbumRollback") +
+                                  (i.param.targetWal ? "TargetWal" : "TargetRollback");
+                         });

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <thread>
 
+#include <unistd.h>
+
 class TransferWholeTest : public TransferDatabaseTest {
  protected:
   // Another program reads the album's file for longer than the program
@@ -59,6 +61,30 @@ TEST_F(TransferWholeTest, AMoveWithinTheAlbumsOwnFileWhileItIsHeldIsNotDone) {
   makeAlbum();
   db().Execute(qvdata::albumCreateStatement(QStringLiteral("tc03")));
   moveWhileTheAlbumsFileIsHeld(folder.databasePath(), QStringLiteral("tc03"));
+}
+
+// The album's own file chosen as the target under another name, a hard
+// link in another folder, is the album's file: the move goes through the
+// album's connection as for the file's own name, and is done at once.
+TEST_F(TransferWholeTest, AMoveIntoTheAlbumsOwnFileThroughAHardLinkIsDone) {
+  makeAlbum();
+  db().Execute(qvdata::albumCreateStatement(QStringLiteral("tc03")));
+  const QString link = folder.filePath(QStringLiteral("linked/album.mdb"));
+  QDir().mkpath(QFileInfo(link).absolutePath());
+  ASSERT_EQ(::link(QFile::encodeName(folder.databasePath()).constData(), QFile::encodeName(link).constData()), 0);
+  frmSz& f = chooseTarget({2, 3}, link, QStringLiteral("tc03"));
+  dlg->responder = [](const ui::MessageRecord&) { return ui::vbOK; };
+  ScopedLockWait wait(300);  // (a move that waited for its own file would give up soon)
+  dlg->clearMessages();
+  f.cmdYd.raiseClick();
+  EXPECT_EQ(dlg->lastMessage().prompt.toStdString(), QStringLiteral("图册《第2册》中的 2 张图片已复制完成！").toStdString());
+  EXPECT_EQ(albumNumbers(), (QList<int>{1}));
+  EXPECT_EQ(gridNumbers(f), (QList<int>{1}));
+  QMap<QString, QByteArray> moved;
+  EXPECT_EQ(targetRemarks(folder.databasePath(), QStringLiteral("tc03"), &moved),
+            (QStringList{QStringLiteral("备注2号图片"), QStringLiteral("备注3号图片")}));
+  EXPECT_EQ(moved[QStringLiteral("备注2号图片")], pictures[1]);
+  EXPECT_EQ(moved[QStringLiteral("备注3号图片")], pictures[2]);
 }
 
 // The target takes the first rows but refuses the last (its remark does not

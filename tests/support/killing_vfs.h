@@ -1,12 +1,18 @@
 // SQLite's own file system with a question asked before each write and each
-// sync of a file: whether the process ends there. The kill tests' children
-// make it the default, so that every connection opened afterwards (the
-// program's, an ATTACH, a backup's copy) goes through it, and end
-// themselves at a chosen write to disk, as a kill from outside would.
+// sync of a file: whether the process ends there, or whether that write or
+// sync fails. The kill tests' children make it the default, so that every
+// connection opened afterwards (the program's, an ATTACH, a backup's copy)
+// goes through it, and end themselves at a chosen write to disk, as a kill
+// from outside would:
 //
 //   qvtest::InstallKillingVfs([](qvtest::DiskOp op, const char* path) {
 //     if (op == qvtest::DiskOp::Sync && --left == 0) _exit(9);
 //   });
+//
+// The failure tests make chosen writes fail as a full disk or a broken
+// device would, with SQLite's I/O error:
+//
+//   qvtest::InstallFailingVfs([](qvtest::DiskOp, const char* path) { return failing && isAlbums(path); });
 #pragma once
 
 #include <sqlite3.h>
@@ -30,24 +36,23 @@ inline sqlite3_vfs*& base() {
   static sqlite3_vfs* v = nullptr;
   return v;
 }
-inline std::function<void(DiskOp, const char*)>& before() {
-  static std::function<void(DiskOp, const char*)> f;
+// Asked before each write and sync: true when it fails.
+inline std::function<bool(DiskOp, const char*)>& fails() {
+  static std::function<bool(DiskOp, const char*)> f;
   return f;
 }
 inline sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
-inline void ask(DiskOp op, sqlite3_file* f) {
-  if (before()) before()(op, reinterpret_cast<File*>(f)->path);
-}
+inline bool ask(DiskOp op, sqlite3_file* f) { return fails() && fails()(op, reinterpret_cast<File*>(f)->path); }
 
 inline int xClose(sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); }
 inline int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 at) { return real(f)->pMethods->xRead(real(f), p, n, at); }
 inline int xWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
-  ask(DiskOp::Write, f);
+  if (ask(DiskOp::Write, f)) return SQLITE_IOERR_WRITE;
   return real(f)->pMethods->xWrite(real(f), p, n, at);
 }
 inline int xTruncate(sqlite3_file* f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); }
 inline int xSync(sqlite3_file* f, int flags) {
-  ask(DiskOp::Sync, f);
+  if (ask(DiskOp::Sync, f)) return SQLITE_IOERR_FSYNC;
   return real(f)->pMethods->xSync(real(f), flags);
 }
 inline int xFileSize(sqlite3_file* f, sqlite3_int64* n) { return real(f)->pMethods->xFileSize(real(f), n); }
@@ -87,19 +92,30 @@ inline int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags
 
 }  // namespace killing_vfs
 
-// Makes the file system above the default; `before` runs before each write
+// Makes the file system above the default (once; a later call only puts
+// its question in place of the earlier one). `fails` runs before each write
 // and each sync, with the file's path (null for SQLite's nameless temporary
-// files), and may end the process. Once per process.
-inline void InstallKillingVfs(std::function<void(DiskOp, const char* path)> before) {
+// files); that write or sync fails when it answers true.
+inline void InstallFailingVfs(std::function<bool(DiskOp, const char* path)> fails) {
   using namespace killing_vfs;
   static sqlite3_vfs vfs;
-  killing_vfs::before() = std::move(before);
+  killing_vfs::fails() = std::move(fails);
+  if (base()) return;
   base() = sqlite3_vfs_find(nullptr);
   vfs = *base();
   vfs.zName = "qv-killing";
   vfs.szOsFile = static_cast<int>(sizeof(File)) + base()->szOsFile;
   vfs.xOpen = &xOpen;
   sqlite3_vfs_register(&vfs, 1);
+}
+
+// The same with `before` run before each write and each sync, which may end
+// the process; nothing fails.
+inline void InstallKillingVfs(std::function<void(DiskOp, const char* path)> before) {
+  InstallFailingVfs([before = std::move(before)](DiskOp op, const char* path) {
+    before(op, path);
+    return false;
+  });
 }
 
 }  // namespace qvtest

@@ -8,6 +8,8 @@
 
 #include "platform/runtime/variant.h"
 
+#include <sys/stat.h>
+
 namespace osx {
 
 QString fileErrorMessage(int number) {
@@ -40,6 +42,13 @@ bool FileExists(const QString& path) {
 bool FolderExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
 bool PathExists(const QString& path) { return !path.isEmpty() && QFileInfo::exists(path); }
+
+bool SameFile(const QString& a, const QString& b) {
+  if (a.isEmpty() || b.isEmpty()) return false;
+  struct stat sa {}, sb {};
+  return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
 
 static bool hasWildcard(const QString& s) {
   return s.contains(QLatin1Char('*')) || s.contains(QLatin1Char('?'));
@@ -104,8 +113,7 @@ void FileCopy(const QString& source, const QString& target) {
   if (!FileExists(source)) throwFileError(kErrFileNotFound, source);
   if (target.isEmpty()) throwFileError(kErrBadFileName, target);
   if (FolderExists(target)) throwFileError(kErrPathAccess, target);
-  if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
-    throwFileError(kErrPathAccess, target);  // a file cannot be copied onto itself
+  if (SameFile(source, target)) throwFileError(kErrPathAccess, target);  // a file cannot be copied onto itself
   if (!QFileInfo(target).absoluteDir().exists()) throwFileError(kErrPathNotFound, target);
   QFile in(source);
   if (!in.open(QIODevice::ReadOnly)) throwFileError(kErrPermission, source);

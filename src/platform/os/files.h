@@ -31,6 +31,10 @@ QString fileErrorMessage(int number);
 bool FileExists(const QString& path);    // a file (not a folder)
 bool FolderExists(const QString& path);  // a folder (a trailing "/" allowed)
 bool PathExists(const QString& path);    // either
+// Whether the two paths name one existing file: the same path, or another
+// name of it (a symbolic link, a hard link), told by the device and inode
+// the system gives the file. False when either is missing.
+bool SameFile(const QString& a, const QString& b);
 
 // Dir-like test: the name (without folder) of the first entry matching
 // pathPattern ("/a/b/*.jpg", "/a/b/x.bmp"), "" when none. Folders are found

@@ -196,6 +196,30 @@ TEST_F(OsTest, NameRefusesAnExistingTarget) {
   EXPECT_EQ(osx::readAll(path("b.jpg")), "NEW");
 }
 
+// One file under any of its names; a copy of the same bytes, or two missing
+// files, are not one file.
+TEST_F(OsTest, SameFileTellsAFileByWhatItIsNotByItsName) {
+  put("a.mdb", "DB");
+  put("copy.mdb", "DB");
+  QDir().mkpath(path("sub"));
+  ASSERT_EQ(::link(QFile::encodeName(path("a.mdb")).constData(), QFile::encodeName(path("sub/hard.mdb")).constData()), 0);
+  ASSERT_TRUE(QFile::link(path("a.mdb"), path("soft.mdb")));
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"a.mdb", "a.mdb", true},       {"a.mdb", "sub/../a.mdb", true}, {"a.mdb", "sub/hard.mdb", true},
+      {"soft.mdb", "sub/hard.mdb", true}, {"a.mdb", "copy.mdb", false}, {"missing", "missing", false},
+      {"a.mdb", "missing", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    EXPECT_EQ(osx::SameFile(path(c.a), path(c.b)), c.same);
+  }
+  EXPECT_FALSE(osx::SameFile(QString(), QString()));
+}
+
 TEST_F(OsTest, ListsFilesByPatternsWithoutRegardToCase) {
   for (const char* n : {"b.jpg", "A.JPG", "c.Bmp", "d.png", "e.jpeg", "noext", ".hidden.jpg"}) put(n, "x");
   QDir().mkpath(path("folder.jpg"));
