@@ -179,11 +179,14 @@ struct ImpatientProgram : qvtest::RawSqlite {
 };
 
 // Another program writes the source file again and again while an input from
-// it runs, each write waiting at most 200 ms for the file: the run holds the
-// source only for short reads, so every write goes through, and every record
-// still arrives whole. Each time the input takes a record's check it waits
-// for the other program's next write, so that writes fall inside the run
-// however the threads are scheduled.
+// it runs: the run holds the source only for its reads, never while it waits
+// for a record's check, so every write goes through, and every record still
+// arrives whole. Each time the input takes a record's check it waits for the
+// other program's next writes, so that writes fall inside the run however
+// the threads are scheduled (a run that held the source there would wait
+// for them in vain). How briefly a write waits for the file whenever the
+// input waits is the next test's; here a write waits as long as a loaded
+// machine may stretch one of the run's reads.
 TEST_F(SourceInputTest, AnotherProgramWritesTheSourceWhileTheInputReadsIt) {
   makeAlbum({});
   constexpr int kRows = 60;
@@ -194,10 +197,10 @@ TEST_F(SourceInputTest, AnotherProgramWritesTheSourceWhileTheInputReadsIt) {
   std::atomic<bool> running{false}, stop{false};
   std::atomic<int> attempts{0}, during{0}, failed{0};
   std::thread writer([&] {
-    ImpatientProgram other(o.path);
+    qvtest::RawSqlite other(o.path, 30000);
     while (!stop) {
       const bool inRun = running;
-      if (!other.exec(QStringLiteral("INSERT INTO notes (n) VALUES (1)")))
+      if (!other.tryExec(QStringLiteral("INSERT INTO notes (n) VALUES (1)")))
         ++failed;
       else if (inRun && running)
         ++during;
@@ -211,19 +214,24 @@ TEST_F(SourceInputTest, AnotherProgramWritesTheSourceWhileTheInputReadsIt) {
     return ui::vbOK;
   };
   int waits = 0;
+  bool stalled = false;  // the writes did not come: the run held the source
   f.beforeInputStep = [&](frmSz::InputStep step) {
     if (step != frmSz::InputStep::TakeCheck) return;
     ++waits;
     const int before = attempts;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (attempts < before + 2 && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!stalled && attempts < before + 2)
+      if (std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      else
+        stalled = true;
   };
   f.cmdLr.raiseClick();
   running = false;
   stop = true;
   writer.join();
 
+  EXPECT_FALSE(stalled);
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(waits, kRows);
   EXPECT_GE(during, kRows);

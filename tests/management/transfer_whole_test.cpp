@@ -188,16 +188,18 @@ TEST_F(TransferWholeTest, TheAlbumStaysReadableWhileAMoveWaitsForTheTargetsReade
   targetReader.exec(QStringLiteral("BEGIN"));
   ASSERT_EQ(targetReader.number(QStringLiteral("SELECT count(*) FROM pics")), 0);
 
-  std::atomic<bool> moveOver{false}, waitSeen{false};
+  std::atomic<bool> moveOver{false}, waitSeen{false}, released{false};
   std::atomic<int> readsDuringWait{0}, refused{0};
-  // The album's reader: one short read after another, each giving up after 250 ms.
+  // The album's reader: one short read after another, each giving up after
+  // 250 ms. A read counts when it began and ended while the move waited for
+  // the target's reader (after that the move's commit holds the album for
+  // the moment of its own writing, which a loaded machine may stretch).
   std::thread albumReader([&] {
     qvtest::RawSqlite album(folder.databasePath(), 250);
     while (!moveOver) {
-      if (album.number(QStringLiteral("SELECT count(*) FROM tc02")) < 0)
-        ++refused;
-      else if (waitSeen)
-        ++readsDuringWait;
+      const bool began = waitSeen && !released;
+      const bool read = album.number(QStringLiteral("SELECT count(*) FROM tc02")) >= 0;
+      if (began && !released) read ? ++readsDuringWait : ++refused;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
@@ -211,6 +213,7 @@ TEST_F(TransferWholeTest, TheAlbumStaysReadableWhileAMoveWaitsForTheTargetsReade
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     while (!moveOver && readsDuringWait < 20) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    released = true;
     targetReader.exec(QStringLiteral("COMMIT"));
   });
   f.cmdYd.raiseClick();

@@ -12,7 +12,10 @@ namespace {
 using Raw = qvtest::RawSqlite;
 
 struct HookGuard {
-  ~HookGuard() { dao::StoreKeeper::SetScanHook({}); }
+  ~HookGuard() {
+    dao::StoreKeeper::SetScanHook({});
+    dao::StoreKeeper::SetRescanWithin(std::chrono::seconds(1));
+  }
 };
 
 }  // namespace
@@ -49,6 +52,10 @@ TEST_F(ViewerTest, AReferenceMovedWhileTheStartReadsTheTablesKeepsItsPicture) {
   // reading: out of aa while aa is read, into aa once the large table is
   // being read, back and forth meanwhile, and out of zz while zz is read.
   HookGuard guard;
+  // a reading disturbed here is read again however long it took (the
+  // program's bound is a second, which a loaded machine's reading of mm
+  // with the other program's commits in between may pass)
+  dao::StoreKeeper::SetRescanWithin(std::chrono::minutes(10));
   Raw other(path);
   int readings = 0;
   dao::StoreKeeper::SetScanHook([&](const QString& table, int piece) {

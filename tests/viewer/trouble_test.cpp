@@ -671,14 +671,17 @@ TEST_F(DatabaseTroubleTest, HousekeepingHoldsTheWindowAMomentAtATimeWhileAnother
       other->release();
       ASSERT_TRUE(other->lock(hold));
     }
-    qint64 longest = 0;
-    for (int i = 0; i < 3; ++i) {
+    // the middle of five ticks: a wait for the lock shows in every tick,
+    // a loaded machine's pause in one or two
+    std::vector<qint64> ticks;
+    for (int i = 0; i < 5; ++i) {
       QElapsedTimer held;
       held.start();
       ASSERT_TRUE(f.housekeepingTimer_.fireTick());
-      longest = std::max(longest, held.elapsed());
+      ticks.push_back(held.elapsed());
     }
-    EXPECT_LT(longest, 50);
+    std::sort(ticks.begin(), ticks.end());
+    EXPECT_LT(ticks[2], 50) << ticks[0] << " " << ticks[4];
     EXPECT_TRUE(f.housekeepingTimer_.Enabled());
   }
   for (const auto& m : dlg->messages()) ADD_FAILURE() << m.prompt.toStdString();

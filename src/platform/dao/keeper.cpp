@@ -318,6 +318,11 @@ constexpr int kScanAttempts = 3;
 constexpr auto kRescanWithin = std::chrono::seconds(1);
 constexpr auto kRescanPause = std::chrono::seconds(1);
 
+std::atomic<int64_t>& rescanWithinMs() {
+  static std::atomic<int64_t> ms{std::chrono::milliseconds(kRescanWithin).count()};
+  return ms;
+}
+
 // One reading of every table and what it allows. Only a reading of one
 // state of the file, one during which no other connection committed
 // (PRAGMA data_version the same when the scan began and inside the write
@@ -464,7 +469,9 @@ void reclaim(sqlite3* db, int64_t session, StoreKeeper::Pass& pass, StoreKeeper:
       return;
     }
     pass.unsettled = true;
-    if (attempt == kScanAttempts || std::chrono::steady_clock::now() - began > kRescanWithin) return;
+    if (attempt == kScanAttempts ||
+        std::chrono::steady_clock::now() - began > std::chrono::milliseconds(rescanWithinMs().load()))
+      return;
     pause(st, kRescanPause);
   }
 }
@@ -729,6 +736,8 @@ StoreKeeper::Pass runPass(const QString& path, const OwnStatements& own, uint64_
 }
 
 }  // namespace
+
+void StoreKeeper::SetRescanWithin(std::chrono::milliseconds within) { rescanWithinMs() = within.count(); }
 
 void StoreKeeper::SetScanHook(std::function<void(const QString&, int)> hook) { scanHook() = std::move(hook); }
 

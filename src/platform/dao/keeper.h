@@ -35,6 +35,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -89,6 +90,10 @@ class StoreKeeper {
   // reclaim's scan, when it has no read open, with the table about to be
   // read and the piece's number in it (0 first); empty: nothing.
   static void SetScanHook(std::function<void(const QString& table, int piece)> hook);
+  // For tests: how long a disturbed reading may have taken to be read again
+  // (a second unless set), so that a test on a slow or loaded machine sees
+  // the same rule as a quick one.
+  static void SetRescanWithin(std::chrono::milliseconds within);
 
   StoreKeeper(const StoreKeeper&) = delete;
   StoreKeeper& operator=(const StoreKeeper&) = delete;
