@@ -5,6 +5,7 @@
 
 #include "platform/dao/keeper.h"
 #include "support/moving_reference.h"
+#include "support/program_start.h"
 #include "support/raw_sqlite.h"
 
 namespace {
@@ -41,21 +42,25 @@ TEST_F(ViewerTest, AReferenceMovedWhileTheStartReadsTheTablesKeepsItsPicture) {
     return raw.number(QStringLiteral("SELECT count(*) FROM MSysQvPictures WHERE id = %1").arg(id)) == 1;
   };
 
+  // A disturbed reading (by the window's own writes at its start, or by the
+  // other program below) is read again however long it took: the program's
+  // bound is a second, which a loaded machine's reading of mm may pass.
+  HookGuard guard;
+  dao::StoreKeeper::SetRescanWithin(std::chrono::minutes(10));
   open();
-  ASSERT_TRUE(settle([&] { return marked(held) && marked(unnamed); }, 60000));
+  settle([&] { return marked(held) && marked(unnamed); }, 60000);
   ui::Unload(ui::form<frmTp>());
   ui::flushUnloadedForms();
   mekTp::sjk = dao::Database();
+  // (the window's own first writes may have disturbed every reading of that
+  // start, which then marked nothing: a quiet start marks them)
+  if (!marked(held) || !marked(unnamed)) qvtest::StartProgram(path);
+  ASSERT_TRUE(marked(held) && marked(unnamed));
 
   raw.exec(QStringLiteral("INSERT INTO zz VALUES (%1)").arg(held));
   // The other program moves the reference during the next start's first
   // reading: out of aa while aa is read, into aa once the large table is
   // being read, back and forth meanwhile, and out of zz while zz is read.
-  HookGuard guard;
-  // a reading disturbed here is read again however long it took (the
-  // program's bound is a second, which a loaded machine's reading of mm
-  // with the other program's commits in between may pass)
-  dao::StoreKeeper::SetRescanWithin(std::chrono::minutes(10));
   Raw other(path);
   int readings = 0;
   dao::StoreKeeper::SetScanHook([&](const QString& table, int piece) {
