@@ -4,11 +4,21 @@
 // the large `mm` in several pieces, `zz` late.
 #pragma once
 
+#include "platform/dao/keeper.h"
 #include "support/raw_sqlite.h"
 
 #include <QString>
 
 namespace qvtest {
+
+// Puts the keeper's test settings back when a test ends: no scan hook, and
+// the program's own bound for reading a disturbed reading again.
+struct ScanHookGuard {
+  ~ScanHookGuard() {
+    dao::StoreKeeper::SetScanHook({});
+    dao::StoreKeeper::SetRescanWithin(dao::StoreKeeper::kRescanWithin);
+  }
+};
 
 inline void AddTablesReadEarlyAndLate(RawSqlite& raw) {
   raw.exec("CREATE TABLE aa (ref INTEGER)");

@@ -12,13 +12,6 @@ namespace {
 
 using Raw = qvtest::RawSqlite;
 
-struct HookGuard {
-  ~HookGuard() {
-    dao::StoreKeeper::SetScanHook({});
-    dao::StoreKeeper::SetRescanWithin(std::chrono::seconds(1));
-  }
-};
-
 }  // namespace
 
 // Another program keeps a picture out of the file across one start (rightly
@@ -45,7 +38,7 @@ TEST_F(ViewerTest, AReferenceMovedWhileTheStartReadsTheTablesKeepsItsPicture) {
   // A disturbed reading (by the window's own writes at its start, or by the
   // other program below) is read again however long it took: the program's
   // bound is a second, which a loaded machine's reading of mm may pass.
-  HookGuard guard;
+  qvtest::ScanHookGuard guard;
   dao::StoreKeeper::SetRescanWithin(std::chrono::minutes(10));
   open();
   settle([&] { return marked(held) && marked(unnamed); }, 60000);

@@ -311,15 +311,14 @@ int64_t dataVersion(sqlite3* db) {
 
 // A scan whose reading was disturbed (another connection committed while it
 // read) is made again after this pause, when it took less than
-// kRescanWithin, at most kScanAttempts times in a pass: the window's own
+// StoreKeeper::kRescanWithin, at most kScanAttempts times in a pass: the window's own
 // writes at its start (thumbnails of a first page, the settings) come and
 // go within a moment.
 constexpr int kScanAttempts = 3;
-constexpr auto kRescanWithin = std::chrono::seconds(1);
 constexpr auto kRescanPause = std::chrono::seconds(1);
 
 std::atomic<int64_t>& rescanWithinMs() {
-  static std::atomic<int64_t> ms{std::chrono::milliseconds(kRescanWithin).count()};
+  static std::atomic<int64_t> ms{StoreKeeper::kRescanWithin.count()};
   return ms;
 }
 

@@ -90,8 +90,10 @@ class StoreKeeper {
   // reclaim's scan, when it has no read open, with the table about to be
   // read and the piece's number in it (0 first); empty: nothing.
   static void SetScanHook(std::function<void(const QString& table, int piece)> hook);
-  // For tests: how long a disturbed reading may have taken to be read again
-  // (a second unless set), so that a test on a slow or loaded machine sees
+  // How long a disturbed reading of the reclaim may have taken to be read
+  // again a moment later.
+  static constexpr std::chrono::milliseconds kRescanWithin{1000};
+  // For tests: that bound, so that a test on a slow or loaded machine sees
   // the same rule as a quick one.
   static void SetRescanWithin(std::chrono::milliseconds within);
 

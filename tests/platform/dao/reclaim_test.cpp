@@ -38,10 +38,6 @@ dao::StoreKeeper::Pass start(const QString& path) {
   return dao::StoreKeeper::RunOnce(path, {}, dao::StoreKeeper::NewSession());
 }
 
-struct HookGuard {
-  ~HookGuard() { dao::StoreKeeper::SetScanHook({}); }
-};
-
 // Where the reference another program keeps moves while the scan reads the
 // tables (support/moving_reference.h); `tc01`, the album, is read between
 // `mm` and `zz`.
@@ -89,7 +85,7 @@ TEST_P(ReferenceMovedDuringTheScan, KeepsThePictureAndTheNextQuietStartStillRecl
   EXPECT_EQ(start(path).marked, 2);
 
   raw.exec(QString::fromLatin1(move.place).arg(held));
-  HookGuard guard;
+  qvtest::ScanHookGuard guard;
   int pieces = 0;  // of the large table, in the last reading
   dao::StoreKeeper::SetScanHook([&](const QString& table, int piece) {
     if (table == QLatin1String("mm")) pieces = piece + 1;
@@ -142,7 +138,9 @@ TEST(Reclaim, AStartWhoseEveryReadingIsDisturbedMarksAndDeletesNothing) {
   EXPECT_EQ(start(path).marked, 1);
   raw.exec("DELETE FROM tc01 WHERE 序号 = 2");
   {
-    HookGuard guard;
+    qvtest::ScanHookGuard guard;
+    // read again however long a loaded machine takes for a reading
+    dao::StoreKeeper::SetRescanWithin(std::chrono::minutes(10));
     int readings = 0;
     dao::StoreKeeper::SetScanHook([&](const QString& table, int) {
       if (table != QLatin1String("tc01")) return;
