@@ -57,7 +57,7 @@ inline constexpr int kErrDatabaseExists = 3204;      // "数据库已经存在�
 inline constexpr int kErrTableExists = 3010;         // "表“x”已存在。"
 inline constexpr int kErrUpdateWithoutEdit = 3020;   // "Update 或 CancelUpdate 没有 AddNew 或 Edit。"
 inline constexpr int kErrNoCurrentRecord = 3021;     // "无当前记录。"
-inline constexpr int kErrDuplicate = 3022;         // "由于将在索引、主关键字或关系中创建重复的值，…"
+inline constexpr int kErrDuplicate = 3022;          // "由于将在索引、主关键字或关系中创建重复的值，…"
 inline constexpr int kErrFileNotFound = 3024;        // "找不到文件“path”。"
 inline constexpr int kErrReadOnly = 3027;            // "不能更新。数据库或对象为只读。"
 inline constexpr int kErrTooFewParameters = 3061;    // "参数不足，期待是 n。"
@@ -73,6 +73,7 @@ inline constexpr int kErrItemNotFound = 3265;        // "在此集合中找不�
 inline constexpr int kErrNumericOverflow = 3349;     // "数值字段溢出。"
 inline constexpr int kErrUnrecognizedFormat = 3343;  // "不可识别的数据库格式“path”。"
 inline constexpr int kErrObjectInvalid = 3420;       // "对象无效或不再设置。"
+inline constexpr int kErrNotWritten = 3426;          // a write a trigger of its table skipped (RAISE(IGNORE))
 inline constexpr int kErrConversion = 3421;          // "数据类型转换错误。"
 inline constexpr int kErrCannotOpen = 3051;          // a file that cannot be opened: the message says why
 

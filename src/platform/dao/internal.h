@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -109,6 +110,31 @@ struct JetColumnDef {
 QList<JetColumnDef> JetColumns(const QString& createTable);
 bool IsSelect(const QList<Token>& toks);
 
+// ---- The program's writes of rows (writes.cpp) -------------------------------------
+
+// How the program's INSERT or UPDATE of a row begins: "INSERT OR ABORT INTO",
+// "UPDATE OR ABORT" where the table's own statement declares a conflict
+// clause other than ABORT (a tool's REPLACE would delete the row that holds
+// the same value, its IGNORE leave the write out unsaid), else plainly
+// "INSERT INTO", "UPDATE": an outer clause also overrides the clause of
+// every statement of every trigger the write fires, and a tool's own
+// triggers keep theirs. Each table's statement is read once per schema
+// version; read it inside the transaction of the write it is for.
+class WriteClauses {
+ public:
+  QString Insert(sqlite3* db, const QString& table);
+  QString Update(sqlite3* db, const QString& table);
+
+ private:
+  bool declares(sqlite3* db, const QString& table);
+  int64_t version_ = -1;
+  std::map<QString, bool> tables_;  // by folded name
+};
+
+// The error of a write of the program's that changed no row although its
+// row was there: a trigger of `table` skipped it (RAISE(IGNORE)).
+[[noreturn]] void RaiseNotWritten(const QString& table);
+
 // ---- Connection -------------------------------------------------------------------
 
 struct Column {
@@ -120,6 +146,7 @@ struct Connection {
   sqlite3* db = nullptr;
   QString path;
   int lastChanges = 0;
+  WriteClauses clauses;  // how its writes of rows begin
   ~Connection();
 
   // The table's real name and its fields in field order; nullopt when the
@@ -222,6 +249,13 @@ class Stmt {
   Stmt& operator=(const Stmt&) = delete;
   sqlite3_stmt* get() const { return st_; }
   bool Step();  // true for a row, false when done; errors raise
+  // Runs an INSERT or UPDATE of one row done for a command on `table`, and
+  // tells whether it changed that row (a trigger of the table's may have
+  // skipped it: RAISE(IGNORE)); ask before taking its rowid or saying it
+  // stored anything. Errors raise; a UNIQUE or PRIMARY KEY of another table
+  // (a tool's trigger writes its own) is named as SQLite names it, never
+  // called a duplicate in `table`. Leaves the statement reset.
+  bool Write(const QString& table);
  private:
   sqlite3* db_;
   sqlite3_stmt* st_ = nullptr;

@@ -502,8 +502,10 @@ struct Blob {
 
 // Copies one row's picture into a new store row, a piece at a time, and
 // puts the row's reference in its place; false when the row no longer
-// holds bytes that a step may move.
-bool moveOne(sqlite3* db, const QString& table, const QString& field, int64_t rowId) {
+// holds bytes that a step may move, or when a tool's trigger or constraint
+// refuses one of the two writes: then neither is kept, the picture stays in
+// its row, where it is read as it is, and the other rows go on.
+bool moveOne(sqlite3* db, WriteClauses& clauses, const QString& table, const QString& field, int64_t rowId) {
   int64_t n = -1;
   {
     Stmt st(db, QStringLiteral("SELECT length(%1) FROM %2 WHERE rowid = ? AND typeof(%1) = 'blob' AND length(%1) <= ?")
@@ -513,26 +515,35 @@ bool moveOne(sqlite3* db, const QString& table, const QString& field, int64_t ro
     if (!st.Step()) return false;
     n = sqlite3_column_int64(st.get(), 0);
   }
-  bindExec(db, QStringLiteral("INSERT INTO \"MSysQvPictures\" (bytes) VALUES (zeroblob(?))"), {n});
-  const int64_t id = sqlite3_last_insert_rowid(db);
-  {
-    Blob from, to;
-    const QByteArray t = table.toUtf8(), f = field.toUtf8();
-    int rc = sqlite3_blob_open(db, "main", t.constData(), f.constData(), rowId, 0, &from.b);
-    if (rc == SQLITE_OK) rc = sqlite3_blob_open(db, "main", kPictureTable, "bytes", id, 1, &to.b);
-    QByteArray piece(static_cast<int>(std::min<int64_t>(n, kCopyPiece)), Qt::Uninitialized);
-    for (int64_t off = 0; rc == SQLITE_OK && off < n; off += kCopyPiece) {
-      const int len = static_cast<int>(std::min<int64_t>(kCopyPiece, n - off));
-      rc = sqlite3_blob_read(from.b, piece.data(), len, static_cast<int>(off));
-      if (rc == SQLITE_OK) rc = sqlite3_blob_write(to.b, piece.constData(), len, static_cast<int>(off));
+  Savepoint sp(db);
+  try {
+    Stmt add(db, clauses.Insert(db, kPictureTable) + QStringLiteral("\"MSysQvPictures\" (bytes) VALUES (zeroblob(?))"));
+    sqlite3_bind_int64(add.get(), 1, n);
+    if (!add.Write(table)) RaiseNotWritten(kPictureTable);
+    const int64_t id = sqlite3_last_insert_rowid(db);
+    {
+      Blob from, to;
+      const QByteArray t = table.toUtf8(), f = field.toUtf8();
+      int rc = sqlite3_blob_open(db, "main", t.constData(), f.constData(), rowId, 0, &from.b);
+      if (rc == SQLITE_OK) rc = sqlite3_blob_open(db, "main", kPictureTable, "bytes", id, 1, &to.b);
+      QByteArray piece(static_cast<int>(std::min<int64_t>(n, kCopyPiece)), Qt::Uninitialized);
+      for (int64_t off = 0; rc == SQLITE_OK && off < n; off += kCopyPiece) {
+        const int len = static_cast<int>(std::min<int64_t>(kCopyPiece, n - off));
+        rc = sqlite3_blob_read(from.b, piece.data(), len, static_cast<int>(off));
+        if (rc == SQLITE_OK) rc = sqlite3_blob_write(to.b, piece.constData(), len, static_cast<int>(off));
+      }
+      if (rc != SQLITE_OK) RaiseSqlite(db, sqlite3_extended_errcode(db));
     }
-    if (rc != SQLITE_OK) RaiseSqlite(db, sqlite3_extended_errcode(db));
+    Stmt up(db, clauses.Update(db, table) + QStringLiteral("%1 SET %2 = ? WHERE rowid = ?").arg(Quote(table), Quote(field)));
+    sqlite3_bind_int64(up.get(), 1, id);
+    sqlite3_bind_int64(up.get(), 2, rowId);
+    if (!up.Write(table)) RaiseNotWritten(table);
+  } catch (const DaoError& e) {
+    // (a lock, a full disk, the keeper told to stop: the pass ends)
+    if (e.number() != kErrNotWritten && (sqlite3_extended_errcode(db) & 0xff) != SQLITE_CONSTRAINT) throw;
+    return false;  // the savepoint takes both writes back
   }
-  // (a conflict clause the tool declared takes no row with it: ABORT)
-  Stmt up(db, QStringLiteral("UPDATE OR ABORT %1 SET %2 = ? WHERE rowid = ?").arg(Quote(table), Quote(field)));
-  sqlite3_bind_int64(up.get(), 1, id);
-  sqlite3_bind_int64(up.get(), 2, rowId);
-  up.Step();
+  sp.Release();
   return true;
 }
 
@@ -551,6 +562,7 @@ void moveIntoStore(sqlite3* db, const QString& table, const QStringList& fields,
     while (s.Step()) rows.push_back(Row{f, sqlite3_column_int64(s.get(), 0), sqlite3_column_int64(s.get(), 1)});
   }
   if (rows.empty()) return;
+  WriteClauses clauses;
   const int64_t total = static_cast<int64_t>(rows.size());
   int64_t done = 0;
   if (events.progress) events.progress(StoreKeeper::Progress{table, 0, total});
@@ -561,7 +573,7 @@ void moveIntoStore(sqlite3* db, const QString& table, const QStringList& fields,
     int64_t bytes = 0;
     size_t k = next;
     for (; k < rows.size() && bytes + rows[k].size <= kMoveBatchBytes; ++k) {
-      if (moveOne(db, table, rows[k].field, rows[k].rowId)) ++pass.moved;
+      if (moveOne(db, clauses, table, rows[k].field, rows[k].rowId)) ++pass.moved;
       bytes += rows[k].size;
     }
     txn.Commit();
@@ -696,9 +708,14 @@ StoreKeeper::Pass runPass(const QString& path, const OwnStatements& own, uint64_
           const auto announce = [&] {
             if (events.progress) announceMoves(db, t.name, table.program, events);
           };
-          if (RestoreDeclarations(db, t.name, table.program, announce)) {
-            pass.restored << t.name;
-            if (events.restored) events.restored(t.name);
+          try {
+            if (RestoreDeclarations(db, t.name, table.program, announce)) {
+              pass.restored << t.name;
+              if (events.restored) events.restored(t.name);
+            }
+          } catch (const RestoreCollision& c) {
+            if (events.refused) events.refused(StoreKeeper::Refusal{t.name, c.field(), c.value()});
+            throw;
           }
         });
         if (done) ready.push_back(std::move(table));
@@ -768,6 +785,7 @@ StoreKeeper::StoreKeeper(const QString& path, OwnStatements own, Events events) 
   };
   if (events.progress) st->events.progress = toMain(events.progress);
   if (events.restored) st->events.restored = toMain(events.restored);
+  if (events.refused) st->events.refused = toMain(events.refused);
   st->thread = std::thread([st] {
     const uint64_t session = NewSession();
     while (!st->stop) {

@@ -53,11 +53,22 @@ class StoreKeeper {
     int64_t done = 0;   // pictures moved of that table
     int64_t total = 0;  // pictures of that table to move
   };
+  // A restore of a table's declarations that its values refuse: in
+  // `field` (a UNIQUE or PRIMARY KEY of the tool's) two rows would hold
+  // `value` once converted.
+  struct Refusal {
+    QString table;
+    QString field;
+    QString value;
+  };
   struct Events {
     std::function<void(const Progress&)> progress;
     // A table got its declarations back: recordsets opened on it before
     // see its old field types; open them again.
     std::function<void(const QString& table)> restored;
+    // A table keeps the tool's declarations because their conversion would
+    // make two of its rows collide; every pass that meets it says so.
+    std::function<void(const Refusal&)> refused;
   };
   // What one pass did.
   struct Pass {

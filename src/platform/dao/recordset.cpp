@@ -517,11 +517,16 @@ class RecordsetImpl {
       if (s.size() > cols[i].jet.size)
         Raise(kErrFieldTooSmall, QStringLiteral("字段太小，不能接受所要添加的数据的数量。试着插入或粘贴较少的数据。"));
     }
-    // Fields kept apart take the id of a new store row; the row, its
-    // pictures and their thumbnails are written together or not at all.
-    // (A store of the first layout, in a database read as another, is
-    // written as it was then: bytes into the row, its own triggers did the
-    // rest.)
+    CloseOpenBlob();
+    // One transaction (a savepoint in the caller's): the row, its pictures
+    // and their thumbnails are written together or not at all, also when a
+    // tool's trigger wrote elsewhere before it skipped the row; and the
+    // table's declarations are read in the state of the file the write
+    // meets.
+    Savepoint sp(conn->db);
+    // Fields kept apart take the id of a new store row. (A store of the
+    // first layout, in a database read as another, is written as it was
+    // then: bytes into the row, its own triggers did the rest.)
     const bool storeWritable = HasPictureStore(conn->db);
     std::vector<int> set, apartNew;
     bool thumbs = false;
@@ -533,16 +538,13 @@ class RecordsetImpl {
       else
         set.push_back(static_cast<int>(i));
     }
-    CloseOpenBlob();
-    // A change of small fields alone is one statement, atomic by itself.
-    std::optional<Savepoint> sp;
-    if (!apartNew.empty() || thumbs) sp.emplace(conn->db);
+    WriteClauses& clauses = conn->clauses;
     // New pictures first: each a new store row, never a change of one.
     std::vector<int64_t> ids;
     for (int i : apartNew) {
-      Stmt st(conn->db, QStringLiteral("INSERT INTO \"MSysQvPictures\" (bytes) VALUES (?)"));
+      Stmt st(conn->db, clauses.Insert(conn->db, kPictureTable) + QStringLiteral("\"MSysQvPictures\" (bytes) VALUES (?)"));
       bindPending(st.get(), 1, i);
-      st.Step();
+      if (!st.Write(table)) RaiseNotWritten(kPictureTable);
       ids.push_back(sqlite3_last_insert_rowid(conn->db));
     }
     QStringList names;
@@ -554,25 +556,26 @@ class RecordsetImpl {
       for (int64_t id : ids) sqlite3_bind_int64(st, k++, id);
       return k;
     };
-    // Another tool may have declared the table with a conflict clause of
-    // its own: REPLACE would delete the row that holds the same value,
-    // IGNORE would leave this write out unsaid. The row's writes state
-    // theirs: a conflict is an error, and nothing of the row is stored.
+    const auto rowExists = [&](int64_t r) {
+      Stmt q(conn->db, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(Quote(table)));
+      sqlite3_bind_int64(q.get(), 1, r);
+      return q.Step();
+    };
     if (editMode == dbEditAdd) {
-      QString sql;
+      QString sql = clauses.Insert(conn->db, table) + Quote(table);
       if (names.isEmpty()) {
-        sql = QStringLiteral("INSERT OR ABORT INTO %1 DEFAULT VALUES").arg(Quote(table));
+        sql += QStringLiteral(" DEFAULT VALUES");
       } else {
         QStringList marks;
         for (int k = 0; k < names.size(); ++k) marks << QStringLiteral("?");
-        sql = QStringLiteral("INSERT OR ABORT INTO %1 (%2) VALUES (%3)").arg(Quote(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        sql += QStringLiteral(" (%1) VALUES (%2)").arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
       }
       Stmt st(conn->db, sql);
       bindAll(st.get());
-      st.Step();
+      if (!st.Write(table)) RaiseNotWritten(table);
       const int64_t id = sqlite3_last_insert_rowid(conn->db);
       if (thumbs) storeThumbs(id);
-      if (sp) sp->Release();
+      sp.Release();
       const bool atEnd = !curDeleted && pos >= count();
       rows.push_back(id);
       if (atEnd) pos = count();
@@ -582,18 +585,18 @@ class RecordsetImpl {
       if (!names.isEmpty()) {
         QStringList assigns;
         for (const QString& n : names) assigns << n + QStringLiteral(" = ?");
-        Stmt st(conn->db, QStringLiteral("UPDATE OR ABORT %1 SET %2 WHERE rowid = ?").arg(Quote(table), assigns.join(QLatin1Char(','))));
+        Stmt st(conn->db, clauses.Update(conn->db, table) + QStringLiteral("%1 SET %2 WHERE rowid = ?").arg(Quote(table), assigns.join(QLatin1Char(','))));
         const int k = bindAll(st.get());
         sqlite3_bind_int64(st.get(), k, editRow);
-        st.Step();
-        if (sqlite3_changes(conn->db) == 0) deletedRow();
-      } else if (thumbs) {
-        Stmt q(conn->db, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(Quote(table)));
-        sqlite3_bind_int64(q.get(), 1, editRow);
-        if (!q.Step()) deletedRow();
+        if (!st.Write(table)) {
+          if (rowExists(editRow)) RaiseNotWritten(table);
+          deletedRow();
+        }
+      } else if (thumbs && !rowExists(editRow)) {
+        deletedRow();
       }
       if (thumbs) storeThumbs(editRow);
-      if (sp) sp->Release();
+      sp.Release();
       hasLastModified = true;
       lastModified = editRow;
     }

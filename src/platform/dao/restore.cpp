@@ -1,6 +1,7 @@
 // Restoring the declarations of a table of the program that another tool
 // rebuilt.
 #include "platform/dao/keeping.h"
+#include "platform/dao/sqltext.h"
 
 #include <QByteArray>
 
@@ -30,114 +31,6 @@ namespace {
 // read as the tool's does, column by column, but for the types written;
 // anything else is refused, and the next start tries again.
 
-// ---- The statement as SQLite's tokenizer reads it ----------------------------------
-
-// A token of a statement by its place in the text; blanks and comments are
-// no tokens.
-struct Piece {
-  enum Kind { Word, Name, String, Number, Open, Close, Comma, Other };
-  Kind kind;
-  int from, to;
-};
-
-// SQLite's blanks: nothing else (an ideographic space, a non-breaking one)
-// is one.
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(char c) { return isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
-// A name's characters: ASCII letters and digits, '_', '$' and every byte of
-// a character above 127.
-bool isNameChar(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u > 127 || isDigit(c) || ((u | 0x20) >= 'a' && (u | 0x20) <= 'z') || c == '_' || c == '$';
-}
-bool isNameStart(char c) { return isNameChar(c) && !isDigit(c) && c != '$'; }
-
-QByteArray asciiUpper(QByteArray s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-QList<Piece> piecesOf(const QByteArray& s) {
-  QList<Piece> out;
-  const int n = s.size();
-  const auto at = [&](int i) { return i < n ? s[i] : '\0'; };
-  // the end of a quoted piece opened at `i`; a doubled quote stands for one,
-  // except in [brackets], which end at the first ']'
-  const auto quoted = [&](int i, char close) {
-    for (int j = i + 1; j < n; ++j) {
-      if (s[j] != close) continue;
-      if (close != ']' && at(j + 1) == close) {
-        ++j;
-        continue;
-      }
-      return j + 1;
-    }
-    return n;
-  };
-  for (int i = 0; i < n;) {
-    const char c = s[i];
-    if (isBlank(c)) {
-      ++i;
-      continue;
-    }
-    if (c == '-' && at(i + 1) == '-') {
-      while (i < n && s[i] != '\n') ++i;
-      continue;
-    }
-    if (c == '/' && at(i + 1) == '*') {
-      const int e = s.indexOf("*/", i + 2);
-      i = e < 0 ? n : e + 2;
-      continue;
-    }
-    Piece p{Piece::Other, i, i + 1};
-    if (c == '\'') {
-      p = {Piece::String, i, quoted(i, c)};
-    } else if (c == '"' || c == '`') {
-      p = {Piece::Name, i, quoted(i, c)};
-    } else if (c == '[') {
-      p = {Piece::Name, i, quoted(i, ']')};
-    } else if (c == '(') {
-      p.kind = Piece::Open;
-    } else if (c == ')') {
-      p.kind = Piece::Close;
-    } else if (c == ',') {
-      p.kind = Piece::Comma;
-    } else if (isDigit(c) || (c == '.' && isDigit(at(i + 1)))) {
-      int j = i;
-      if (c == '0' && (at(i + 1) | 0x20) == 'x' && isHexDigit(at(i + 2))) {
-        for (j = i + 2; isHexDigit(at(j));) ++j;
-      } else {
-        while (isDigit(at(j))) ++j;
-        if (at(j) == '.')
-          for (++j; isDigit(at(j));) ++j;
-        if ((at(j) | 0x20) == 'e' && (isDigit(at(j + 1)) || ((at(j + 1) == '+' || at(j + 1) == '-') && isDigit(at(j + 2)))))
-          for (j += 2; isDigit(at(j));) ++j;
-      }
-      while (j < n && isNameChar(s[j])) ++j;  // no number (SQLite refuses it), but one piece
-      p = {Piece::Number, i, j};
-    } else if ((c | 0x20) == 'x' && at(i + 1) == '\'') {
-      p = {Piece::Other, i, quoted(i + 1, '\'')};  // a blob literal
-    } else if (isNameStart(c)) {
-      int j = i + 1;
-      while (j < n && isNameChar(s[j])) ++j;
-      p = {Piece::Word, i, j};
-    } else if (c == '?') {
-      int j = i + 1;
-      while (isDigit(at(j))) ++j;
-      p.to = j;
-    } else if (c == '$' || c == '@' || c == ':' || c == '#') {
-      int j = i + 1;
-      while (j < n && isNameChar(s[j])) ++j;
-      p.to = j;  // a parameter
-    }
-    out << p;
-    i = p.to;
-  }
-  return out;
-}
-
 // Whether a bare word ends a type name: a keyword SQLite never takes as a
 // name there (CONSTRAINT, PRIMARY, NOT, NULL, DEFAULT, COLLATE, AS,
 // DEFERRABLE, ...). Its other keywords (GENERATED, ALWAYS, KEY, DESC, ...)
@@ -152,7 +45,7 @@ bool endsType(const QByteArray& word) {
         const char* z = nullptr;
         int size = 0;
         if (sqlite3_keyword_name(i, &z, &size) != SQLITE_OK) continue;
-        const QByteArray keyword = asciiUpper(QByteArray(z, size));
+        const QByteArray keyword = AsciiUpper(QByteArray(z, size));
         const QByteArray probe = "CREATE TABLE t (a X " + keyword + " Y Z)";
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(m, probe.constData(), static_cast<int>(probe.size()), &st, nullptr) != SQLITE_OK)
@@ -163,30 +56,7 @@ bool endsType(const QByteArray& word) {
     sqlite3_close(m);
     return out;
   }();
-  return reserved.count(asciiUpper(word)) > 0;
-}
-
-bool isWordOf(const QByteArray& s, const Piece& p, std::initializer_list<const char*> words) {
-  if (p.kind != Piece::Word) return false;
-  const QByteArray w = asciiUpper(s.mid(p.from, p.to - p.from));
-  return std::any_of(words.begin(), words.end(), [&](const char* k) { return w == k; });
-}
-
-// The name a piece stands for, as SQLite takes it: a bare word, or a quoted
-// one without its quotes.
-QString nameOf(const QByteArray& s, const Piece& p) {
-  const QByteArray text = s.mid(p.from, p.to - p.from);
-  if (p.kind != Piece::Name && p.kind != Piece::String) return QString::fromUtf8(text);
-  const char close = text[0] == '[' ? ']' : text[0];
-  QByteArray inner;
-  for (int i = 1; i < text.size(); ++i) {
-    if (text[i] == close) {
-      if (close == ']' || i + 1 >= text.size() || text[i + 1] != close) break;
-      ++i;
-    }
-    inner += text[i];
-  }
-  return QString::fromUtf8(inner);
+  return reserved.count(AsciiUpper(word)) > 0;
 }
 
 // A column of a CREATE TABLE statement: its name, where the name ends, and
@@ -200,7 +70,7 @@ struct DeclaredColumn {
 // The columns of a CREATE TABLE statement, and where its column list begins
 // (-1 when the text is no such statement).
 std::vector<DeclaredColumn> declaredColumns(const QByteArray& sql, int& listAt) {
-  const QList<Piece> ps = piecesOf(sql);
+  const QList<Piece> ps = PiecesOf(sql);
   std::vector<DeclaredColumn> out;
   listAt = -1;
   int k = 0;
@@ -222,9 +92,9 @@ std::vector<DeclaredColumn> declaredColumns(const QByteArray& sql, int& listAt) 
   parts.push_back({first, k});
   listAt = open;
   for (const auto& [a, b] : parts) {
-    if (a >= b || isWordOf(sql, ps[a], {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"})) continue;
+    if (a >= b || IsWordOf(sql, ps[a], {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"})) continue;
     DeclaredColumn c;
-    c.name = nameOf(sql, ps[a]);
+    c.name = NameOf(sql, ps[a]);
     c.nameEnd = ps[a].to;
     // the type name: names and strings up to the first word that ends it,
     // then "(n)" or "(n, m)"
@@ -259,11 +129,11 @@ void writeType(QByteArray& sql, const DeclaredColumn& c, const QByteArray& type)
     to = c.type.back().second;
     for (size_t k = 1; k < c.type.size(); ++k) {
       const QByteArray gap = sql.mid(c.type[k - 1].second, c.type[k].first - c.type[k - 1].second);
-      if (std::any_of(gap.begin(), gap.end(), [](char g) { return !isBlank(g); })) text += gap;
+      if (std::any_of(gap.begin(), gap.end(), [](char g) { return !IsSqlBlank(g); })) text += gap;
     }
   }
-  if (from == 0 || !isBlank(sql[from - 1])) text.prepend(' ');
-  if (to < sql.size() && !isBlank(sql[to]) && sql[to] != ',' && sql[to] != ')' && !isBlank(text.back())) text += ' ';
+  if (from == 0 || !IsSqlBlank(sql[from - 1])) text.prepend(' ');
+  if (to < sql.size() && !IsSqlBlank(sql[to]) && sql[to] != ',' && sql[to] != ')' && !IsSqlBlank(text.back())) text += ' ';
   sql.replace(from, to - from, text);
 }
 
@@ -350,7 +220,7 @@ Reading readingOf(sqlite3* db, const char* schema, const QString& table) {
 enum class Affinity { Integer, Text, Blob, Real, Numeric };
 
 Affinity affinityOf(const QString& declared) {
-  const QByteArray d = asciiUpper(declared.toUtf8());
+  const QByteArray d = AsciiUpper(declared.toUtf8());
   if (d.contains("INT")) return Affinity::Integer;
   if (d.contains("CHAR") || d.contains("CLOB") || d.contains("TEXT")) return Affinity::Text;
   if (d.contains("BLOB") || d.trimmed().isEmpty()) return Affinity::Blob;
@@ -458,6 +328,50 @@ std::optional<Restore> planRestore(sqlite3* db, const QString& table, const QLis
   return r;
 }
 
+// Converts the values that the new declarations store otherwise. No
+// trigger fires (the table's wait aside). A conflict clause the tool
+// declared does not decide a collision that the conversion makes ("3" and
+// 3 are apart in an untyped column, one value in a numeric one): REPLACE
+// would delete the other row and IGNORE leave a text in a numeric column.
+// The restore is refused instead, naming the field and the value.
+void convert(sqlite3* db, const QString& table, const Restore& r) {
+  // the row being written: the first converted value passes through
+  // qv_converting, which keeps its rowid
+  int64_t row = 0;
+  const auto converting = [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+    *static_cast<int64_t*>(sqlite3_user_data(ctx)) = sqlite3_value_int64(argv[0]);
+    sqlite3_result_value(ctx, argv[1]);
+  };
+  sqlite3_create_function_v2(db, "qv_converting", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, &row, converting, nullptr,
+                             nullptr, nullptr);
+  struct Unregister {
+    sqlite3* db;
+    ~Unregister() { sqlite3_create_function_v2(db, "qv_converting", 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr); }
+  } unregister{db};
+  QStringList sets;
+  for (const QString& c : r.columns)
+    sets << (sets.isEmpty() ? QStringLiteral("%1 = qv_converting(rowid, %1)") : QStringLiteral("%1 = %1")).arg(Quote(c));
+  WriteClauses clauses;
+  const QString sql = clauses.Update(db, table) + QStringLiteral("%1 SET %2 WHERE %3").arg(Quote(table), sets.join(QLatin1String(", ")),
+                                                                                            r.convert.join(QLatin1String(" OR ")));
+  if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK) return;
+  const int code = sqlite3_extended_errcode(db);
+  const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+  if (code != SQLITE_CONSTRAINT_UNIQUE && code != SQLITE_CONSTRAINT_PRIMARYKEY) RaiseSqlite(db, code, sql);
+  // "UNIQUE constraint failed: t.a, t.b": the fields, and their values in
+  // the row that met another's
+  QStringList fields, values;
+  const QString prefix = table + QLatin1Char('.');
+  for (const QString& item : message.section(QStringLiteral("failed: "), 1).split(QStringLiteral(", "))) {
+    if (!item.startsWith(prefix, Qt::CaseInsensitive)) continue;
+    fields << item.mid(prefix.size());
+    Stmt v(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(Quote(fields.last()), Quote(table)));
+    sqlite3_bind_int64(v.get(), 1, row);
+    values << (v.Step() ? ColumnText(v.get(), 0) : QString());
+  }
+  throw RestoreCollision(fields.join(QStringLiteral("、")), values.join(QStringLiteral("、")));
+}
+
 }  // namespace
 
 bool RestoreDeclarations(sqlite3* db, const QString& table, const QList<JetColumnDef>& program,
@@ -518,16 +432,7 @@ bool RestoreDeclarations(sqlite3* db, const QString& table, const QList<JetColum
   }
   // and reads the table in its place as the trial read it
   if (!(readingOf(db, "main", table) == r->reading)) refuse(r->sql);
-  if (!r->columns.isEmpty()) {
-    QStringList sets;
-    for (const QString& c : r->columns) sets << QStringLiteral("%1 = %1").arg(Quote(c));
-    // The tool's conflict clause does not decide a collision that the
-    // conversion makes ("3" and 3 are apart in an untyped column, one value
-    // in a numeric one): REPLACE would delete the other row and IGNORE
-    // leave a text in a numeric column; the restore is refused instead.
-    ExecSql(db, QStringLiteral("UPDATE OR ABORT %1 SET %2 WHERE %3")
-                    .arg(Quote(table), sets.join(QLatin1String(", ")), r->convert.join(QLatin1String(" OR "))));
-  }
+  if (!r->columns.isEmpty()) convert(db, table, *r);
   for (const QString& sql : triggers) ExecSql(db, sql);
   InstallMoveTriggers(db, table);
   txn.Commit();

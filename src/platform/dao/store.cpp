@@ -377,16 +377,14 @@ bool PutThumb(sqlite3* db, const PictureId& id, const QByteArray& jpeg, bool any
     Stmt st(db, QStringLiteral("UPDATE \"MSysQvThumbnails\" SET thumb = ? WHERE pic = ?"));
     sqlite3_bind_blob(st.get(), 1, jpeg.constData(), jpeg.size(), SQLITE_STATIC);
     sqlite3_bind_int64(st.get(), 2, id.ref);
-    st.Step();
-    return true;
+    return st.Write(QString::fromLatin1(kThumbTable));
   }
   const int64_t fresh = nextVersion(db);
   Stmt st(db, QStringLiteral("INSERT OR REPLACE INTO \"MSysQvThumbnails\" (pic, ver, thumb) VALUES (?, ?, ?)"));
   sqlite3_bind_int64(st.get(), 1, id.ref);
   sqlite3_bind_int64(st.get(), 2, fresh);
   sqlite3_bind_blob(st.get(), 3, jpeg.constData(), jpeg.size(), SQLITE_STATIC);
-  st.Step();
-  return true;
+  return st.Write(QString::fromLatin1(kThumbTable));
 }
 
 // ---- Ending transactions ------------------------------------------------------------

@@ -75,36 +75,36 @@ bool FillEmptyTable(const Database& db, const TableFill& fill) {
       Stmt st(c.db, QStringLiteral("SELECT rowid FROM %1%2 ORDER BY rowid").arg(S, where));
       while (st.Step()) rows.push_back(sqlite3_column_int64(st.get(), 0));
     }
+    // A write that a tool's trigger skips, or a constraint refuses, fails
+    // the fill as a whole.
+    WriteClauses& clauses = c.clauses;
     for (const QString& f : shared) {
       // a picture still inside its row becomes a store row that both name
       // (the store's triggers give it its version)
       Stmt kind(c.db, QStringLiteral("SELECT typeof(%1) = 'blob' FROM %2 WHERE rowid = ?").arg(f, S));
-      Stmt move(c.db, QStringLiteral("INSERT INTO \"MSysQvPictures\" (bytes) SELECT %1 FROM %2 WHERE rowid = ?").arg(f, S));
-      // (the tables' own conflict clauses decide nothing: ABORT)
-      Stmt name(c.db, QStringLiteral("UPDATE OR ABORT %1 SET %2 = ? WHERE rowid = ?").arg(S, f));
+      Stmt move(c.db, clauses.Insert(c.db, kPictureTable) +
+                          QStringLiteral("\"MSysQvPictures\" (bytes) SELECT %1 FROM %2 WHERE rowid = ?").arg(f, S));
+      Stmt name(c.db, clauses.Update(c.db, source->first) + QStringLiteral("%1 SET %2 = ? WHERE rowid = ?").arg(S, f));
       for (int64_t row : rows) {
         sqlite3_bind_int64(kind.get(), 1, row);
         const bool inside = kind.Step() && sqlite3_column_int(kind.get(), 0) != 0;
         sqlite3_reset(kind.get());
         if (!inside) continue;
         sqlite3_bind_int64(move.get(), 1, row);
-        move.Step();
-        sqlite3_reset(move.get());
+        if (!move.Write(source->first)) RaiseNotWritten(kPictureTable);
         sqlite3_bind_int64(name.get(), 1, sqlite3_last_insert_rowid(c.db));
         sqlite3_bind_int64(name.get(), 2, row);
-        name.Step();
-        sqlite3_reset(name.get());
+        if (!name.Write(source->first)) RaiseNotWritten(source->first);
       }
     }
     {
-      Stmt add(c.db, QStringLiteral("INSERT OR ABORT INTO %1 (%2) SELECT %3 FROM %4 WHERE rowid = ?")
-                         .arg(T, into.join(QLatin1Char(',')), from.join(QLatin1Char(',')), S));
+      Stmt add(c.db, clauses.Insert(c.db, target->first) + QStringLiteral("%1 (%2) SELECT %3 FROM %4 WHERE rowid = ?")
+                                                             .arg(T, into.join(QLatin1Char(',')), from.join(QLatin1Char(',')), S));
       int32_t number = 0;
       for (int64_t row : rows) {
         sqlite3_bind_int(add.get(), 1, ++number);
         sqlite3_bind_int64(add.get(), 2, row);
-        add.Step();
-        sqlite3_reset(add.get());
+        if (!add.Write(target->first)) RaiseNotWritten(target->first);
       }
     }
     Commit(c.db);

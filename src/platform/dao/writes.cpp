@@ -1,0 +1,94 @@
+// The program's writes of rows on tables that another tool may have
+// declared, or given triggers of its own.
+#include "platform/dao/internal.h"
+#include "platform/dao/sqltext.h"
+
+#include <algorithm>
+
+namespace dao::detail {
+
+bool WriteClauses::declares(sqlite3* db, const QString& table) {
+  int64_t version = 0;
+  {
+    Stmt v(db, QStringLiteral("PRAGMA schema_version"));
+    if (v.Step()) version = sqlite3_column_int64(v.get(), 0);
+  }
+  if (version != version_) {
+    tables_.clear();
+    version_ = version;
+  }
+  const QString key = FoldedName(table);
+  const auto known = tables_.find(key);
+  if (known != tables_.end()) return known->second;
+  Stmt st(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+  const QByteArray t = table.toUtf8();
+  sqlite3_bind_text(st.get(), 1, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+  bool declared = false;
+  if (st.Step())
+    declared = DeclaresConflictClause(
+        QByteArray(static_cast<const char*>(sqlite3_column_blob(st.get(), 0)), sqlite3_column_bytes(st.get(), 0)));
+  tables_[key] = declared;
+  return declared;
+}
+
+QString WriteClauses::Insert(sqlite3* db, const QString& table) {
+  return declares(db, table) ? QStringLiteral("INSERT OR ABORT INTO ") : QStringLiteral("INSERT INTO ");
+}
+
+QString WriteClauses::Update(sqlite3* db, const QString& table) {
+  return declares(db, table) ? QStringLiteral("UPDATE OR ABORT ") : QStringLiteral("UPDATE ");
+}
+
+void RaiseNotWritten(const QString& table) {
+  Raise(kErrNotWritten, QStringLiteral("表“%1”的触发器跳过了这次写入，没有存入任何内容。").arg(table));
+}
+
+namespace {
+
+// A UNIQUE or PRIMARY KEY that failed, as SQLite names it ("UNIQUE
+// constraint failed: audit.rid", "...: t.a, t.b", "...: index 'name'"),
+// when it is not one of `table`'s own; empty for `table`'s.
+QString otherConstraint(const QString& message, const QString& table) {
+  static const QLatin1String kFailed("constraint failed: ");
+  const int at = message.indexOf(kFailed);
+  if (at < 0) return message;
+  const QString named = message.mid(at + kFailed.size());
+  const QString prefix = FoldedName(table) + QLatin1Char('.');
+  const QStringList items = named.split(QStringLiteral(", "));
+  if (std::all_of(items.begin(), items.end(), [&](const QString& i) { return FoldedName(i).startsWith(prefix); }))
+    return QString();
+  if (named.startsWith(QLatin1String("index '")) && named.endsWith(QLatin1Char('\'')))
+    return QStringLiteral("索引“%1”").arg(named.mid(7, named.size() - 8));
+  // "t.a, t.b": the table and its fields
+  const QString other = items.first().section(QLatin1Char('.'), 0, 0);
+  QStringList fields;
+  for (const QString& i : items) {
+    if (i.section(QLatin1Char('.'), 0, 0) != other) return QStringLiteral("“%1”").arg(named);
+    fields << QStringLiteral("“%1”").arg(i.section(QLatin1Char('.'), 1));
+  }
+  return QStringLiteral("表“%1”的字段%2").arg(other, fields.join(QStringLiteral("、")));
+}
+
+}  // namespace
+
+bool Stmt::Write(const QString& table) {
+  int rc;
+  while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) {
+    const int err = sqlite3_extended_errcode(db_);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+    sqlite3_reset(st_);
+    if (err == SQLITE_CONSTRAINT_UNIQUE || err == SQLITE_CONSTRAINT_PRIMARYKEY) {
+      const QString other = otherConstraint(message, table);
+      if (!other.isEmpty())
+        Raise(kErrDuplicate, QStringLiteral("由于将在%1中创建重复的值，请求对表的改变没有成功。").arg(other));
+    }
+    RaiseSqlite(db_, err ? err : rc, sql_);
+  }
+  const bool changed = sqlite3_changes(db_) > 0;
+  sqlite3_reset(st_);
+  return changed;
+}
+
+}  // namespace dao::detail
