@@ -615,15 +615,20 @@ void frmSz::fil1_Click() {
     dyxh = -1;
     syzd.clear();
     dqml = fil1.Path();
-    const QString chosen = joinPath(current);
+    // The album's own file under another name (a hard link) is opened under
+    // its own name: SQLite names a write-ahead log and its shared memory
+    // after the name a file is opened under, and the program's connections
+    // and other programs use the log of kwem.mdb.
+    const QString own = osx::programFile(qvdata::kDatabaseFile);
+    const QString chosen = osx::SameFile(joinPath(current), own) ? own : joinPath(current);
     if (page == 3) {
       mklj = chosen;
       lbl6.setCaption(QStringLiteral("目标库：") + mklj);
-      yklj = osx::programFile(qvdata::kDatabaseFile);
+      yklj = own;
     } else {
       yklj = chosen;
       lbl12.setCaption(QStringLiteral("源库：") + yklj);
-      mklj = osx::programFile(qvdata::kDatabaseFile);
+      mklj = own;
     }
     const QString noTables = listTables(chosen);
     lblB0.setVisible(true);

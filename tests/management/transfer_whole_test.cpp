@@ -87,6 +87,93 @@ TEST_F(TransferWholeTest, AMoveIntoTheAlbumsOwnFileThroughAHardLinkIsDone) {
   EXPECT_EQ(moved[QStringLiteral("备注3号图片")], pictures[2]);
 }
 
+// The same through a hard link while another program has switched the
+// album's file to a write-ahead log and keeps it open, reading: SQLite names
+// the log and its shared memory after the name a file is opened under, so
+// the file is opened under the album's own name. The link serves as the
+// target of a move (page 3) and as the source of an input (page 1).
+TEST_F(TransferWholeTest, TheAlbumsOwnFileInAWriteAheadLogThroughAHardLinkIsTheAlbum) {
+  makeAlbum();
+  db().Execute(qvdata::albumCreateStatement(QStringLiteral("tc03")));
+  const QString link = folder.filePath(QStringLiteral("linked/album.mdb"));
+  QDir().mkpath(QFileInfo(link).absolutePath());
+  ASSERT_EQ(::link(QFile::encodeName(folder.databasePath()).constData(), QFile::encodeName(link).constData()), 0);
+  qvtest::RawSqlite other(folder.databasePath());
+  ASSERT_EQ(other.text(QStringLiteral("PRAGMA journal_mode = WAL")), QStringLiteral("wal"));
+  other.exec(QStringLiteral("CREATE TABLE notes (n INTEGER)"));  // in the log, not yet in the file
+  other.exec(QStringLiteral("INSERT INTO notes VALUES (1)"));
+  // What the other program reads: the remarks of a table in 序号 order.
+  const auto remarks = [&](const char* table) {
+    QStringList out;
+    for (const QByteArray& r : other.column(QStringLiteral("SELECT 备注 FROM %1 ORDER BY 序号").arg(QLatin1String(table))))
+      out << QString::fromUtf8(r);
+    return out.join(QLatin1Char('|')).toStdString();
+  };
+  // The file is sound, the other program's own row is there, and the rows of
+  // `table` numbered from `first` hold the pictures of album rows 2 and 3.
+  const auto expectSound = [&](const QString& table, int first) {
+    EXPECT_EQ(other.text(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(other.number(QStringLiteral("SELECT n FROM notes")), 1);
+    dao::Recordset rs = db().OpenRecordset(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 序号 >= ? ORDER BY 序号"),
+                                           {rt::Variant(int32_t(first))});
+    for (int i = 1; i <= 2; ++i, rs.MoveNext()) {
+      ASSERT_FALSE(rs.EOF()) << i;
+      EXPECT_EQ(rs(QStringLiteral("图片")).GetChunk(0, 1 << 20), pictures[i]) << i;
+    }
+  };
+  const auto prompts = [&] { return dlg->prompts().join(QLatin1Char('|')).toStdString(); };
+
+  // A move of rows 2 and 3 of tc02 into tc03 of the link, the other program
+  // reading all the while.
+  {
+    other.exec(QStringLiteral("BEGIN"));
+    ASSERT_EQ(other.number(QStringLiteral("SELECT count(*) FROM tc02")), 3);
+    dlg->clearMessages();
+    frmSz& f = chooseTarget({2, 3}, link, QStringLiteral("tc03"));
+    ASSERT_EQ(prompts(), "");
+    dlg->responder = [](const ui::MessageRecord&) { return ui::vbOK; };
+    f.cmdYd.raiseClick();
+    EXPECT_EQ(prompts(), QStringLiteral("开始移动选中的图片记录吗？\n\n如果是，按“确定”；否则按“取消”。|"
+                                        "图册《第2册》中的 2 张图片已复制完成！")
+                             .toStdString());
+    EXPECT_EQ(albumNumbers(), (QList<int>{1}));
+    EXPECT_EQ(gridNumbers(f), (QList<int>{1}));
+    other.exec(QStringLiteral("COMMIT"));
+    EXPECT_EQ(remarks("tc02"), QStringLiteral("备注1号图片").toStdString());
+    EXPECT_EQ(remarks("tc03"), QStringLiteral("备注2号图片|备注3号图片").toStdString());
+    expectSound(QStringLiteral("tc03"), 1);
+    ui::Unload(f);
+    ui::flushUnloadedForms();
+  }
+
+  // An input of every row of tc03 of the link, appended to tc02.
+  {
+    other.exec(QStringLiteral("BEGIN"));
+    ASSERT_EQ(other.number(QStringLiteral("SELECT count(*) FROM tc03")), 2);
+    dlg->clearMessages();
+    frmSz& f = open();
+    f.sstFz.clickTab(1);
+    f.cboBm.setListIndex(indexOf(f.cboBm, QStringLiteral("tc02")));
+    f.optYl[1].setValue(true);
+    f.optCz[1].setValue(true);
+    f.dir1.setPath(QFileInfo(link).absolutePath());
+    f.fil1.clickEntry(entry(f.fil1, QFileInfo(link).fileName()));
+    f.lstSb.setListIndex(entry(f.lstSb, QStringLiteral("tc03")));
+    ASSERT_EQ(prompts(), "");
+    ASSERT_EQ(f.ybm, QStringLiteral("tc03"));
+    f.cmdQx.raiseClick();  // 全部对应
+    f.cmdQx.raiseClick();  // 全部记录
+    dlg->responder = [](const ui::MessageRecord&) { return ui::vbOK; };
+    f.cmdLr.raiseClick();
+    ASSERT_EQ(dlg->prompts().size(), 2) << prompts();
+    EXPECT_EQ(dlg->prompts()[1].toStdString(), QStringLiteral("图片录入完成！  共录入：2张").toStdString());
+    other.exec(QStringLiteral("COMMIT"));
+    EXPECT_EQ(remarks("tc02"), QStringLiteral("备注1号图片|备注2号图片|备注3号图片").toStdString());
+    EXPECT_EQ(remarks("tc03"), QStringLiteral("备注2号图片|备注3号图片").toStdString());
+    expectSound(QStringLiteral("tc02"), 2);
+  }
+}
+
 // The target takes the first rows but refuses the last (its remark does not
 // fit), or another program holds the target past the wait: neither a copy
 // nor a move leaves anything in the target or takes anything from the album,
