@@ -155,3 +155,52 @@ INSTANTIATE_TEST_SUITE_P(Clauses, ConflictClauseTest,
                            return std::string(std::get<0>(p.param)) +
                                   (f == QStringLiteral("序号") ? "_number" : f == QStringLiteral("大小") ? "_size" : "_picture");
                          });
+
+// A tool rebuilds the hidden picture store with a conflict clause on its
+// bytes. The input of pictures a, b and a again stores a and b; the second
+// a is said as not stored, naming the store's field (nothing in the album
+// collides), and no record gets another's picture or loses its own: IGNORE
+// would leave the third record naming another store row, REPLACE would
+// delete the first a's store row.
+class RebuiltStoreTest : public InputPageTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RebuiltStoreTest, AnInputOfTheSamePictureTwiceIsSaidAndNoRecordLosesItsPicture) {
+  makeAlbum({});
+  {
+    qvtest::RawSqlite r(folder.databasePath());
+    r.exec(QStringLiteral("CREATE TABLE store_new_ (id INTEGER PRIMARY KEY AUTOINCREMENT, bytes BLOB UNIQUE ON CONFLICT %1)")
+               .arg(QLatin1String(GetParam())));
+    r.exec(QStringLiteral("INSERT INTO store_new_ SELECT id, bytes FROM MSysQvPictures"));
+    r.exec(QStringLiteral("DROP TABLE MSysQvPictures"));
+    // (the albums' triggers name the store while it is away)
+    r.exec(QStringLiteral("PRAGMA legacy_alter_table = ON"));
+    r.exec(QStringLiteral("ALTER TABLE store_new_ RENAME TO MSysQvPictures"));
+  }
+  qvtest::StartProgram(folder.databasePath());
+  const QByteArray a = flatJpeg(64, 64), b = flatJpeg(128, 64);
+  writeFile(QStringLiteral("1a.jpg"), a);
+  writeFile(QStringLiteral("2b.jpg"), b);
+  writeFile(QStringLiteral("3a.jpg"), a);
+  frmSz& f = openOnPage1(true, false);
+  for (const char* name : {"1a.jpg", "2b.jpg", "3a.jpg"}) select(f, QLatin1String(name));
+  dlg->clearMessages();
+  dlg->answerMsgBox(ui::vbOK);
+  f.cmdLr.raiseClick();
+  const QStringList prompts = dlg->prompts();
+  EXPECT_TRUE(prompts.contains(QStringLiteral("图片文件[3a.jpg]没有录入：由于将在表“MSysQvPictures”的字段“bytes”中创建重复的值，"
+                                               "请求对表的改变没有成功。")))
+      << prompts.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(prompts.last(), QStringLiteral("图片录入完成！  共录入：2张"));
+  for (int start = 0; start < 2; ++start) {
+    EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02")), 2);
+    EXPECT_EQ(pictureOf(row(1)), a);
+    EXPECT_EQ(pictureOf(row(2)), b);
+    qvtest::RawSqlite r(folder.databasePath());
+    EXPECT_EQ(r.number("SELECT count(*) FROM pragma_integrity_check WHERE integrity_check <> 'ok'"), 0);
+    EXPECT_EQ(r.number("SELECT count(*) FROM tc02 WHERE typeof(图片) <> 'integer' OR "
+                       "图片 NOT IN (SELECT id FROM MSysQvPictures)"), 0);
+    qvtest::StartProgram(folder.databasePath());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clauses, RebuiltStoreTest, ::testing::Values("IGNORE", "REPLACE"));

@@ -11,12 +11,12 @@
 
 namespace qvtest {
 
-inline dao::StoreKeeper::Pass StartProgram(const QString& path) {
+inline dao::StoreKeeper::Pass StartProgram(const QString& path, const dao::StoreKeeper::Events& events = {}) {
   {
     dao::Database db = dao::OpenDatabase(path);
     db.UsePictureStore();
   }
-  return dao::StoreKeeper::RunOnce(path, qvdata::ownTableStatement, dao::StoreKeeper::NewSession());
+  return dao::StoreKeeper::RunOnce(path, qvdata::ownTableStatement, dao::StoreKeeper::NewSession(), events);
 }
 
 }  // namespace qvtest

@@ -989,7 +989,20 @@ TEST(RebuiltAlbums, AConflictClauseOfTheToolsTakesNoRowWithTheConversion) {
       }
       const QList<QByteArray> before = tableState(path);
       ASSERT_EQ(Raw(path).number("SELECT count(*) FROM tc01"), 3);
-      for (int i = 0; i < 2; ++i) EXPECT_TRUE(qvtest::StartProgram(path).restored.isEmpty());
+      // each start says which field and value keep the tool's declarations
+      for (int i = 0; i < 2; ++i) {
+        QList<dao::StoreKeeper::Refusal> refused;
+        dao::StoreKeeper::Events events;
+        events.refused = [&](const dao::StoreKeeper::Refusal& r) { refused << r; };
+        EXPECT_TRUE(qvtest::StartProgram(path, events).restored.isEmpty());
+        ASSERT_EQ(refused.size(), 1);
+        EXPECT_EQ(refused[0].table, QStringLiteral("tc01"));
+        EXPECT_EQ(refused[0].field, onPicture ? QStringLiteral("图片") : QStringLiteral("序号"));
+        if (onPicture)
+          EXPECT_EQ(refused[0].value, Raw(path).text("SELECT 图片 FROM tc01 WHERE 序号 = 1"));
+        else
+          EXPECT_EQ(refused[0].value, QStringLiteral("1"));
+      }
       EXPECT_EQ(tableState(path), before);
       {
         Raw r(path);
