@@ -191,14 +191,19 @@ TEST_P(RebuiltStoreTest, AnInputOfTheSamePictureTwiceIsSaidAndNoRecordLosesItsPi
                                                "请求对表的改变没有成功。")))
       << prompts.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(prompts.last(), QStringLiteral("图片录入完成！  共录入：2张"));
+  // The tool writes b's bytes into a record by plain SQL: the store, under
+  // IGNORE, adds no row for them, and they stay in the record's row.
+  const bool ignore = QLatin1String(GetParam()) == QLatin1String("IGNORE");
+  if (ignore) qvtest::RawSqlite(folder.databasePath()).execBlob(QStringLiteral("INSERT INTO tc02 (序号, 图片) VALUES (3, ?)"), b);
   for (int start = 0; start < 2; ++start) {
-    EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT * FROM tc02")), ignore ? 3 : 2);
     EXPECT_EQ(pictureOf(row(1)), a);
     EXPECT_EQ(pictureOf(row(2)), b);
+    if (ignore) EXPECT_EQ(pictureOf(row(3)), b);
     qvtest::RawSqlite r(folder.databasePath());
     EXPECT_EQ(r.number("SELECT count(*) FROM pragma_integrity_check WHERE integrity_check <> 'ok'"), 0);
-    EXPECT_EQ(r.number("SELECT count(*) FROM tc02 WHERE typeof(图片) <> 'integer' OR "
-                       "图片 NOT IN (SELECT id FROM MSysQvPictures)"), 0);
+    EXPECT_EQ(r.number("SELECT count(*) FROM tc02 WHERE 序号 < 3 AND (typeof(图片) <> 'integer' OR "
+                       "图片 NOT IN (SELECT id FROM MSysQvPictures))"), 0);
     qvtest::StartProgram(folder.databasePath());
   }
 }

@@ -69,14 +69,17 @@ QStringList apartFields(sqlite3* db, const QString& table) {
 // ("CREATE TRIGGER %1 " comes before each): a value written into the field
 // by plain SQL clears the unnamed mark of the store row it names (the
 // reclaim's mark, see keeper.cpp), and bytes (anything but a number) move
-// into the store.
+// into the store. A store row that was not added (a tool's clause on the
+// store's bytes, or its trigger, skipped it) names nothing: the bytes then
+// stay in the row, where they are read as they are.
 QStringList moveTriggerBodies(const QString& table, const QString& field) {
   const QString T = Quote(table), F = Quote(field);
   const QString body = QStringLiteral(
                            "WHEN new.%1 IS NOT NULL BEGIN "
                            "DELETE FROM \"MSysQvUnnamed\" WHERE id = new.%1; "
                            "INSERT INTO \"MSysQvPictures\" (bytes) SELECT new.%1 WHERE typeof(new.%1) <> 'integer'; "
-                           "UPDATE %2 SET %1 = last_insert_rowid() WHERE rowid = new.rowid AND typeof(new.%1) <> 'integer'; END")
+                           "UPDATE %2 SET %1 = last_insert_rowid() WHERE rowid = new.rowid AND typeof(new.%1) <> 'integer' AND changes() = 1; "
+                           "END")
                            .arg(F, T);
   return {QStringLiteral("AFTER INSERT ON %1 %2").arg(T, body), QStringLiteral("AFTER UPDATE OF %1 ON %2 %3").arg(F, T, body)};
 }
