@@ -240,6 +240,8 @@ class frmTp : public ui::Form {
   // Ticks every second while housekeeping that a lock held off is pending
   // (see below); stopped otherwise.
   ui::TimerControl housekeepingTimer_{this};
+  // The background housekeeping of this start is done (or none runs).
+  bool keeperFinished() const { return !keeper_ || keeper_->Finished(); }
 
  private:
   void buildLayout();
@@ -274,6 +276,14 @@ class frmTp : public ui::Form {
   bool storeCheckPending_ = false;
   bool pagePicturesPending_ = false;
   bool rereadPending_ = false;
+  // Albums the keeper could not give their declarations back, because the
+  // conversion would make two of their rows one: each is said once per run
+  // of the program (whatever the window's starts), in a message box, once
+  // the window shows and between handlers, never over another message box.
+  QString keeperDatabase_;  // the file the keeper works on
+  std::vector<dao::StoreKeeper::Refusal> refusalsPending_;
+  void refusalMet(const dao::StoreKeeper::Refusal& refusal);
+  void sayRefusals();
   bool starting_ = false;           // the load opens the start-up album
   bool albumStorePending_ = false;  // the album opened at the start, not yet stored
   QString albumToStore_;            // its table name without "tc"

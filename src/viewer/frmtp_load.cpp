@@ -14,6 +14,7 @@
 #include "viewer/tprules.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 using ui::ResumeNext;
 
@@ -44,6 +45,18 @@ void reportUnusableDatabase(const QString& path, const ui::ErrInfo& error) {
     ui::MsgBox(QStringLiteral("数据库“%1”不能使用：%2").arg(path, reason), ui::vbExclamation,
                QStringLiteral("操作提示"));
   });
+}
+
+// The albums whose refused restore has been said in this run of the
+// program, by database file and table (lower case): a window shown again
+// does not say them again.
+QSet<QString>& refusalsSaid() {
+  static QSet<QString> said;
+  return said;
+}
+
+QString refusalKey(const QString& database, const QString& table) {
+  return database + QLatin1Char('\n') + table.toLower();
 }
 
 }  // namespace
@@ -196,7 +209,63 @@ void frmTp::startKeeper() {
     rereadPending_ = true;
     scheduleHousekeeping(0);
   };
-  keeper_ = std::make_unique<dao::StoreKeeper>(mekTp::sjk.Name(), qvdata::ownTableStatement, std::move(events));
+  // an album whose declarations its values refuse is said once the window
+  // can say it
+  events.refused = [this](const dao::StoreKeeper::Refusal& refusal) { refusalMet(refusal); };
+  keeperDatabase_ = mekTp::sjk.Name();
+  keeper_ = std::make_unique<dao::StoreKeeper>(keeperDatabase_, qvdata::ownTableStatement, std::move(events));
+}
+
+void frmTp::refusalMet(const dao::StoreKeeper::Refusal& refusal) {
+  // every pass of the keeper meets it again (a locked file, a new start)
+  const QString key = refusalKey(keeperDatabase_, refusal.table);
+  if (refusalsSaid().contains(key)) return;
+  for (const auto& pending : refusalsPending_)
+    if (refusalKey(keeperDatabase_, pending.table) == key) return;
+  refusalsPending_.push_back(refusal);
+  scheduleHousekeeping(0);
+}
+
+void frmTp::sayRefusals() {
+  // not while the window loads or is hidden, and not over a message box
+  // that is up (a command's, or one of these in its own modal loop)
+  while (!refusalsPending_.empty() && Visible() && !ui::dialogUp()) {
+    const dao::StoreKeeper::Refusal refusal = refusalsPending_.front();
+    // the album's title from the catalogue; none (or a catalogue that
+    // cannot be read) names the table alone, and a lock leaves it all for
+    // the next tick
+    QString title;
+    bool catalogued = false;
+    {
+      dao::CommandScope quiet(dao::kHousekeepingWaitMs);
+      const bool read = ResumeNext([&] {
+        const bool shared = !mekTp::sjk.IsNothing() && mekTp::sjk.Name() == keeperDatabase_;
+        dao::Database db = shared ? mekTp::sjk : dao::OpenDatabase(keeperDatabase_);
+        dao::Recordset bm = db.OpenRecordset(QStringLiteral("SELECT * FROM tcbm WHERE 表名 = ?"),
+                                             {rt::Variant(refusal.table)});
+        if (bm.RecordCount() == 0) return;
+        title = bm(qvdata::catalogue::kTitle).Value().toString();
+        catalogued = true;
+      });
+      if (!read && ui::Err().Number == dao::kErrLocked) return;
+    }
+    refusalsPending_.erase(refusalsPending_.begin());
+    refusalsSaid().insert(refusalKey(keeperDatabase_, refusal.table));
+    const QString album = catalogued ? QStringLiteral("图册《%1》（数据表 %2）").arg(title, refusal.table)
+                                     : QStringLiteral("数据表 %1").arg(refusal.table);
+    const QString text =
+        album + QStringLiteral("的字段类型被其它程序改过。程序要把类型改回来，但那样字段“%1”中会有两条记录的值都是 %2，"
+                               "所以这个表保持原样，程序暂时不能显示其中的图片。请修改这两条记录中的一条，"
+                               "程序下次启动时会再试。")
+                    .arg(refusal.field, refusal.value);
+    // a handler of its own: what arrives while the box is up waits, and
+    // the window is not destroyed under it
+    ui::runHandler([&] { ui::MsgBox(text, ui::vbInformation | ui::vbOKOnly, QStringLiteral("操作提示")); });
+    if (!isLoaded()) {
+      refusalsPending_.clear();  // the next start meets them again
+      return;
+    }
+  }
 }
 
 // ---- housekeeping left for later ---------------------------------------------------
@@ -221,7 +290,9 @@ void frmTp::housekeeping() {
     if (albumStorePending_ && !storeAlbumQuietly()) return;
     if (rereadPending_) rereadPending_ = !rereadAlbum();
   }();
-  const bool pending = storeCheckPending_ || pagePicturesPending_ || albumStorePending_ || rereadPending_;
+  sayRefusals();
+  const bool pending =
+      storeCheckPending_ || pagePicturesPending_ || albumStorePending_ || rereadPending_ || !refusalsPending_.empty();
   if (pending != housekeepingTimer_.Enabled()) housekeepingTimer_.setEnabled(pending);
 }
 
