@@ -9,6 +9,7 @@
 
 #include "support/program_start.h"
 #include "support/raw_sqlite.h"
+#include "support/tool_triggers.h"
 
 namespace {
 
@@ -44,26 +45,8 @@ class ConflictClauseTest : public InputPageTest, public ::testing::WithParamInte
         rs.Update();
       }
     }
-    {
-      qvtest::RawSqlite r(folder.databasePath());
-      QString sql = r.text(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'tc02'"));
-      // the clause after the field's declaration: at the next comma, or the
-      // list's closing parenthesis, outside the type's own parentheses
-      int at = sql.indexOf(QLatin1Char('"') + field() + QLatin1Char('"'));
-      ASSERT_GT(at, 0) << sql.toStdString();
-      for (int depth = 0;; ++at) {
-        const QChar c = sql[at];
-        if (c == QLatin1Char('(')) ++depth;
-        if (c == QLatin1Char(')') && depth-- == 0) break;
-        if (c == QLatin1Char(',') && depth == 0) break;
-      }
-      sql.insert(at, QStringLiteral(" UNIQUE ON CONFLICT ") + clause());
-      sql.replace(QStringLiteral("CREATE TABLE \"tc02\""), QStringLiteral("CREATE TABLE \"tc02_new_\""));
-      r.exec(sql);
-      r.exec(QStringLiteral("INSERT INTO tc02_new_ SELECT * FROM tc02"));
-      r.exec(QStringLiteral("DROP TABLE tc02"));
-      r.exec(QStringLiteral("ALTER TABLE tc02_new_ RENAME TO tc02"));
-    }
+    qvtest::rebuildWithConstraint(folder.databasePath(), QStringLiteral("tc02"), field(),
+                                  QStringLiteral("UNIQUE ON CONFLICT ") + clause());
     qvtest::StartProgram(folder.databasePath());
   }
 

@@ -89,18 +89,7 @@ class ToolTriggerTest : public TransferDatabaseTest {
   // field's declaration (its triggers go with the old table), then one
   // start of the program.
   void declare(const QString& field, const QString& constraint) {
-    {
-      qvtest::RawSqlite r(folder.databasePath());
-      QString sql = r.text(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'tc02'"));
-      const int at = sql.indexOf(QLatin1Char(','), sql.indexOf(QLatin1Char('"') + field + QLatin1Char('"')));
-      ASSERT_GT(at, 0) << sql.toStdString();
-      sql.insert(at, QLatin1Char(' ') + constraint);
-      sql.replace(QStringLiteral("CREATE TABLE \"tc02\""), QStringLiteral("CREATE TABLE \"tc02_new_\""));
-      r.exec(sql);
-      r.exec(QStringLiteral("INSERT INTO tc02_new_ SELECT * FROM tc02"));
-      r.exec(QStringLiteral("DROP TABLE tc02"));
-      r.exec(QStringLiteral("ALTER TABLE tc02_new_ RENAME TO tc02"));
-    }
+    qvtest::rebuildWithConstraint(folder.databasePath(), QStringLiteral("tc02"), field, constraint);
     qvtest::StartProgram(folder.databasePath());
   }
 

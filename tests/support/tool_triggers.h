@@ -41,6 +41,32 @@ inline auto allToolTriggers() {
                            ToolTrigger::Upsert, ToolTrigger::Skip);
 }
 
+// Another tool rebuilds `table` of the file at `path` with `constraint`
+// written after `field`'s declaration (as sqlite-utils or the shell do it: a
+// table of the changed statement, the rows copied into it, the old table
+// dropped and the new one renamed); the old table's triggers go with it.
+inline void rebuildWithConstraint(const QString& path, const QString& table, const QString& field,
+                                  const QString& constraint) {
+  RawSqlite r(path);
+  QString sql = r.text(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(table));
+  // after the field's declaration: at the next comma, or the list's closing
+  // parenthesis, outside the type's own parentheses
+  int at = sql.indexOf(QLatin1Char('"') + field + QLatin1Char('"'));
+  ASSERT_GT(at, 0) << sql.toStdString();
+  for (int depth = 0;; ++at) {
+    const QChar c = sql[at];
+    if (c == QLatin1Char('(')) ++depth;
+    if (c == QLatin1Char(')') && depth-- == 0) break;
+    if (c == QLatin1Char(',') && depth == 0) break;
+  }
+  sql.insert(at, QLatin1Char(' ') + constraint);
+  sql.replace(QStringLiteral("CREATE TABLE \"%1\"").arg(table), QStringLiteral("CREATE TABLE \"%1_new_\"").arg(table));
+  r.exec(sql);
+  r.exec(QStringLiteral("INSERT INTO %1_new_ SELECT * FROM %1").arg(table));
+  r.exec(QStringLiteral("DROP TABLE %1").arg(table));
+  r.exec(QStringLiteral("ALTER TABLE %1_new_ RENAME TO %1").arg(table));
+}
+
 // Puts the tool's table (when it has one) and its triggers on `table` of the
 // file `r` is connected to.
 inline void installToolTrigger(RawSqlite& r, ToolTrigger kind, const QString& table,
