@@ -119,7 +119,27 @@ bool Stmt::Step() {
 
 Connection::~Connection() {
   CloseOpenBlobOf(this);
+  for (const auto& [sql, st] : prepared_) sqlite3_finalize(st);
   sqlite3_close_v2(db);
+}
+
+sqlite3_stmt* Connection::Prepared(const QString& sql) {
+  const auto known = prepared_.find(sql);
+  if (known != prepared_.end()) return known->second;
+  // a handful serve a command; more are texts of commands gone by
+  if (prepared_.size() >= 32) {
+    for (const auto& [text, st] : prepared_) sqlite3_finalize(st);
+    prepared_.clear();
+  }
+  const QByteArray u = sql.toUtf8();
+  sqlite3_stmt* st = nullptr;
+  const int rc = sqlite3_prepare_v3(db, u.constData(), static_cast<int>(u.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+  if (rc != SQLITE_OK || !st) {
+    sqlite3_finalize(st);
+    RaiseSqlite(db, rc == SQLITE_OK ? SQLITE_ERROR : rc, sql);
+  }
+  prepared_.emplace(sql, st);
+  return st;
 }
 
 void Connection::Exec(const QString& sql) {

@@ -122,14 +122,28 @@ bool IsSelect(const QList<Token>& toks);
 // version; read it inside the transaction of the write it is for.
 class WriteClauses {
  public:
+  WriteClauses() = default;
+  ~WriteClauses();
+  WriteClauses(const WriteClauses&) = delete;
+  WriteClauses& operator=(const WriteClauses&) = delete;
   QString Insert(sqlite3* db, const QString& table);
   QString Update(sqlite3* db, const QString& table);
 
  private:
   bool declares(sqlite3* db, const QString& table);
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* version_stmt_ = nullptr;  // PRAGMA schema_version, kept prepared
   int64_t version_ = -1;
   std::map<QString, bool> tables_;  // by folded name
 };
+
+// Runs an INSERT or UPDATE of one row done for a command on `table`, and
+// tells whether it changed that row (a trigger of the table's may have
+// skipped it: RAISE(IGNORE)); ask before taking its rowid or saying it
+// stored anything. Errors raise; a UNIQUE or PRIMARY KEY of another table
+// (a tool's trigger writes its own) is named as SQLite names it, never
+// called a duplicate in `table`. Leaves the statement reset.
+bool WriteRow(sqlite3* db, sqlite3_stmt* st, const QString& table);
 
 // The error of a write of the program's that changed no row although its
 // row was there: a trigger of `table` skipped it (RAISE(IGNORE)).
@@ -154,6 +168,14 @@ struct Connection {
   std::optional<std::pair<QString, std::vector<Column>>> TableSchema(const QString& table);
   // Runs a statement without results.
   void Exec(const QString& sql);
+  // A statement the connection keeps prepared for its text (the row writes
+  // a command repeats for every row, savepoints): reset, without bindings.
+  // Reset it after use. SQLite prepares it again itself when the schema
+  // changes.
+  sqlite3_stmt* Prepared(const QString& sql);
+
+ private:
+  std::map<QString, sqlite3_stmt*> prepared_;
 };
 
 // ---- The picture store and thumbnails (store.cpp) --------------------------------
@@ -222,13 +244,18 @@ void Commit(sqlite3* db);
 class Savepoint {
  public:
   explicit Savepoint(sqlite3* db);
+  // The same on a connection that keeps the savepoint's statements prepared
+  // (one for every row a command writes).
+  explicit Savepoint(Connection& c);
   ~Savepoint();
   Savepoint(const Savepoint&) = delete;
   Savepoint& operator=(const Savepoint&) = delete;
   void Release();
 
  private:
+  void run(const char* sql);
   sqlite3* db_;
+  Connection* conn_ = nullptr;
   bool own_;  // began the transaction itself
 };
 
@@ -249,13 +276,8 @@ class Stmt {
   Stmt& operator=(const Stmt&) = delete;
   sqlite3_stmt* get() const { return st_; }
   bool Step();  // true for a row, false when done; errors raise
-  // Runs an INSERT or UPDATE of one row done for a command on `table`, and
-  // tells whether it changed that row (a trigger of the table's may have
-  // skipped it: RAISE(IGNORE)); ask before taking its rowid or saying it
-  // stored anything. Errors raise; a UNIQUE or PRIMARY KEY of another table
-  // (a tool's trigger writes its own) is named as SQLite names it, never
-  // called a duplicate in `table`. Leaves the statement reset.
-  bool Write(const QString& table);
+  // WriteRow on this statement.
+  bool Write(const QString& table) { return WriteRow(db_, st_, table); }
  private:
   sqlite3* db_;
   sqlite3_stmt* st_ = nullptr;

@@ -523,7 +523,7 @@ class RecordsetImpl {
     // tool's trigger wrote elsewhere before it skipped the row; and the
     // table's declarations are read in the state of the file the write
     // meets.
-    Savepoint sp(conn->db);
+    Savepoint sp(*conn);
     // Fields kept apart take the id of a new store row. (A store of the
     // first layout, in a database read as another, is written as it was
     // then: bytes into the row, its own triggers did the rest.)
@@ -542,9 +542,10 @@ class RecordsetImpl {
     // New pictures first: each a new store row, never a change of one.
     std::vector<int64_t> ids;
     for (int i : apartNew) {
-      Stmt st(conn->db, clauses.Insert(conn->db, kPictureTable) + QStringLiteral("\"MSysQvPictures\" (bytes) VALUES (?)"));
-      bindPending(st.get(), 1, i);
-      if (!st.Write(table)) RaiseNotWritten(kPictureTable);
+      sqlite3_stmt* st = conn->Prepared(clauses.Insert(conn->db, kPictureTable) + QStringLiteral("\"MSysQvPictures\" (bytes) VALUES (?)"));
+      ResetGuard reset{st};
+      bindPending(st, 1, i);
+      if (!WriteRow(conn->db, st, table)) RaiseNotWritten(kPictureTable);
       ids.push_back(sqlite3_last_insert_rowid(conn->db));
     }
     QStringList names;
@@ -570,9 +571,10 @@ class RecordsetImpl {
         for (int k = 0; k < names.size(); ++k) marks << QStringLiteral("?");
         sql += QStringLiteral(" (%1) VALUES (%2)").arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
       }
-      Stmt st(conn->db, sql);
-      bindAll(st.get());
-      if (!st.Write(table)) RaiseNotWritten(table);
+      sqlite3_stmt* st = conn->Prepared(sql);
+      ResetGuard reset{st};
+      bindAll(st);
+      if (!WriteRow(conn->db, st, table)) RaiseNotWritten(table);
       const int64_t id = sqlite3_last_insert_rowid(conn->db);
       if (thumbs) storeThumbs(id);
       sp.Release();
@@ -585,10 +587,11 @@ class RecordsetImpl {
       if (!names.isEmpty()) {
         QStringList assigns;
         for (const QString& n : names) assigns << n + QStringLiteral(" = ?");
-        Stmt st(conn->db, clauses.Update(conn->db, table) + QStringLiteral("%1 SET %2 WHERE rowid = ?").arg(Quote(table), assigns.join(QLatin1Char(','))));
-        const int k = bindAll(st.get());
-        sqlite3_bind_int64(st.get(), k, editRow);
-        if (!st.Write(table)) {
+        sqlite3_stmt* st = conn->Prepared(clauses.Update(conn->db, table) +
+                                          QStringLiteral("%1 SET %2 WHERE rowid = ?").arg(Quote(table), assigns.join(QLatin1Char(','))));
+        ResetGuard reset{st};
+        sqlite3_bind_int64(st, bindAll(st), editRow);
+        if (!WriteRow(conn->db, st, table)) {
           if (rowExists(editRow)) RaiseNotWritten(table);
           deletedRow();
         }

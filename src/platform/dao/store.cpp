@@ -410,17 +410,31 @@ void Commit(sqlite3* db) {
 // takes the write lock before reading anything, so a worker's thumbnail
 // write in between can only make it wait, never fail.
 Savepoint::Savepoint(sqlite3* db) : db_(db), own_(sqlite3_get_autocommit(db) != 0) {
-  ExecSql(db_, own_ ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT qv_step"));
+  run(own_ ? "BEGIN IMMEDIATE" : "SAVEPOINT qv_step");
+}
+
+Savepoint::Savepoint(Connection& c) : db_(c.db), conn_(&c), own_(sqlite3_get_autocommit(c.db) != 0) {
+  run(own_ ? "BEGIN IMMEDIATE" : "SAVEPOINT qv_step");
+}
+
+void Savepoint::run(const char* sql) {
+  if (!conn_) return ExecSql(db_, QString::fromLatin1(sql));
+  sqlite3_stmt* st = conn_->Prepared(QString::fromLatin1(sql));
+  const int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  if (rc != SQLITE_DONE) RaiseSqlite(db_, sqlite3_extended_errcode(db_), QString::fromLatin1(sql));
 }
 
 void Savepoint::Release() {
   if (!db_) return;
   sqlite3* db = db_;
-  db_ = nullptr;
-  if (own_)
+  if (own_) {
+    db_ = nullptr;
     Commit(db);
-  else
-    ExecSql(db, QStringLiteral("RELEASE qv_step"));
+  } else {
+    run("RELEASE qv_step");
+    db_ = nullptr;
+  }
 }
 
 Savepoint::~Savepoint() {

@@ -7,12 +7,23 @@
 
 namespace dao::detail {
 
+WriteClauses::~WriteClauses() { sqlite3_finalize(version_stmt_); }
+
 bool WriteClauses::declares(sqlite3* db, const QString& table) {
-  int64_t version = 0;
-  {
-    Stmt v(db, QStringLiteral("PRAGMA schema_version"));
-    if (v.Step()) version = sqlite3_column_int64(v.get(), 0);
+  if (db != db_) {
+    sqlite3_finalize(version_stmt_);
+    version_stmt_ = nullptr;
+    db_ = db;
+    version_ = -1;
   }
+  if (!version_stmt_) {
+    const int rc = sqlite3_prepare_v3(db, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT, &version_stmt_, nullptr);
+    if (rc != SQLITE_OK) RaiseSqlite(db, rc);
+  }
+  const int rc = sqlite3_step(version_stmt_);
+  const int64_t version = rc == SQLITE_ROW ? sqlite3_column_int64(version_stmt_, 0) : -1;
+  sqlite3_reset(version_stmt_);
+  if (rc != SQLITE_ROW) RaiseSqlite(db, sqlite3_extended_errcode(db));
   if (version != version_) {
     tables_.clear();
     version_ = version;
@@ -71,23 +82,23 @@ QString otherConstraint(const QString& message, const QString& table) {
 
 }  // namespace
 
-bool Stmt::Write(const QString& table) {
+bool WriteRow(sqlite3* db, sqlite3_stmt* st, const QString& table) {
   int rc;
-  while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
   }
   if (rc != SQLITE_DONE) {
-    const int err = sqlite3_extended_errcode(db_);
-    const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
-    sqlite3_reset(st_);
+    const int err = sqlite3_extended_errcode(db);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_reset(st);
     if (err == SQLITE_CONSTRAINT_UNIQUE || err == SQLITE_CONSTRAINT_PRIMARYKEY) {
       const QString other = otherConstraint(message, table);
       if (!other.isEmpty())
         Raise(kErrDuplicate, QStringLiteral("由于将在%1中创建重复的值，请求对表的改变没有成功。").arg(other));
     }
-    RaiseSqlite(db_, err ? err : rc, sql_);
+    RaiseSqlite(db, err ? err : rc, QString::fromUtf8(sqlite3_sql(st)));
   }
-  const bool changed = sqlite3_changes(db_) > 0;
-  sqlite3_reset(st_);
+  const bool changed = sqlite3_changes(db) > 0;
+  sqlite3_reset(st);
   return changed;
 }
 
