@@ -123,14 +123,16 @@ Connection::~Connection() {
   sqlite3_close_v2(db);
 }
 
+void Connection::TrimPrepared() {
+  // a handful serve a command; more are texts of commands gone by
+  if (prepared_.size() < 32) return;
+  for (const auto& [text, st] : prepared_) sqlite3_finalize(st);
+  prepared_.clear();
+}
+
 sqlite3_stmt* Connection::Prepared(const QString& sql) {
   const auto known = prepared_.find(sql);
   if (known != prepared_.end()) return known->second;
-  // a handful serve a command; more are texts of commands gone by
-  if (prepared_.size() >= 32) {
-    for (const auto& [text, st] : prepared_) sqlite3_finalize(st);
-    prepared_.clear();
-  }
   const QByteArray u = sql.toUtf8();
   sqlite3_stmt* st = nullptr;
   const int rc = sqlite3_prepare_v3(db, u.constData(), static_cast<int>(u.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);

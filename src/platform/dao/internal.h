@@ -173,6 +173,9 @@ struct Connection {
   // Reset it after use. SQLite prepares it again itself when the schema
   // changes.
   sqlite3_stmt* Prepared(const QString& sql);
+  // Lets the statements kept go when they are many; only where none of
+  // them is in use.
+  void TrimPrepared();
 
  private:
   std::map<QString, sqlite3_stmt*> prepared_;

@@ -518,6 +518,7 @@ class RecordsetImpl {
         Raise(kErrFieldTooSmall, QStringLiteral("字段太小，不能接受所要添加的数据的数量。试着插入或粘贴较少的数据。"));
     }
     CloseOpenBlob();
+    conn->TrimPrepared();
     // One transaction (a savepoint in the caller's): the row, its pictures
     // and their thumbnails are written together or not at all, also when a
     // tool's trigger wrote elsewhere before it skipped the row; and the

@@ -6,9 +6,11 @@
 // checked against SQLite's own: the program SQLite compiles for a plain
 // write and for one that says OR ABORT differ exactly where the table
 // declares a clause that SQLite applies.
+#include "platform/dao/dao.h"
 #include "platform/dao/sqltext.h"
 
 #include <QByteArray>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -101,5 +103,29 @@ TEST(WriteClauses, TheProgramReadsATablesConflictClausesAsSQLiteDoes) {
     SCOPED_TRACE(c.create);
     EXPECT_EQ(sqliteAppliesAClause(c.create), c.declares);  // the case itself is right
     EXPECT_EQ(dao::detail::DeclaresConflictClause(c.create), c.declares);
+  }
+}
+
+// A connection keeps the statements of its row writes prepared, a few dozen
+// at most: edits of every combination of six fields, each with a picture,
+// store what each says, whatever the connection let go of meanwhile.
+TEST(RowWrites, EditsOfManyKindsOnOneConnectionStoreWhatTheySay) {
+  QTemporaryDir dir;
+  dao::Database db = dao::CreateDatabase(dir.filePath("kwem.mdb"));
+  db.Execute("CREATE TABLE t ([a] LONG,[b] LONG,[c] LONG,[d] LONG,[e] LONG,[f] LONG,[图片] LONGBINARY)");
+  const QStringList fields{"a", "b", "c", "d", "e", "f"};
+  dao::Recordset rs = db.OpenRecordset("t");
+  rs.AddNew();
+  rs.Update();
+  rs.MoveFirst();
+  for (int mask = 1; mask < 64; ++mask) {
+    rs.Edit();
+    for (int i = 0; i < 6; ++i)
+      if (mask & (1 << i)) rs(fields[i]) = rt::Variant(int32_t(mask));
+    rs("图片").AppendChunk(QByteArray::number(mask));
+    rs.Update();
+    for (int i = 0; i < 6; ++i)
+      if (mask & (1 << i)) EXPECT_EQ(rs(fields[i]).Value().toDouble(), mask) << mask;
+    EXPECT_EQ(rs("图片").GetChunk(0, 10), QByteArray::number(mask));
   }
 }
