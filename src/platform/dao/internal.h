@@ -12,8 +12,8 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>

@@ -369,6 +369,8 @@ void convert(sqlite3* db, const QString& table, const Restore& r) {
     sqlite3_bind_int64(v.get(), 1, row);
     values << (v.Step() ? ColumnText(v.get(), 0) : QString());
   }
+  // (an index on an expression is named only by its name)
+  if (fields.isEmpty()) fields << message.section(QStringLiteral("failed: "), 1);
   throw RestoreCollision(fields.join(QStringLiteral("、")), values.join(QStringLiteral("、")));
 }
 
