@@ -4,6 +4,7 @@
 #include "data/tables.h"
 #include "platform/dao/command.h"
 #include "platform/dao/tablefill.h"
+#include "viewer/pagefill.h"
 #include "platform/os/folders.h"
 #include "platform/runtime/basic.h"
 #include "platform/runtime/colour.h"
@@ -310,12 +311,7 @@ bool frmTp::checkStore() {
 }
 
 bool frmTp::fillPagePictures() {
-  namespace pp = qvdata::pagepicture;
-  const dao::TableFill fill{qvdata::kPagePictureTable,
-                            pp::kNumber,
-                            qvdata::kDemoAlbum,
-                            QStringLiteral("序号 > 16"),
-                            {{pp::kPixels, qvdata::album::kPixels}, {pp::kPicture, qvdata::album::kPicture}}};
+  const dao::TableFill fill = viewer::pagePictureFill();
   // any failure but a lock (no such table) is left for the next start
   bool done = true;
   ResumeNext([&] { done = dao::FillEmptyTable(mekTp::sjk, fill); });

@@ -18,6 +18,7 @@
 #include "support/program_start.h"
 #include "support/raw_sqlite.h"
 #include "support/tool_triggers.h"
+#include "viewer/pagefill.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -78,12 +79,7 @@ TEST_P(ToolTriggersInHousekeeping, ThePagePicturesFill) {
   ASSERT_EQ(r.stored("pmtp"), 0);
   const int64_t album = r.stored("tc00");
   qvtest::installToolTrigger(r, GetParam(), QStringLiteral("pmtp"), QStringLiteral("new.序号 = 7"));
-  namespace pp = qvdata::pagepicture;
-  const dao::TableFill fill{qvdata::kPagePictureTable,
-                            pp::kNumber,
-                            qvdata::kDemoAlbum,
-                            QStringLiteral("序号 > 16"),
-                            {{pp::kPixels, qvdata::album::kPixels}, {pp::kPicture, qvdata::album::kPicture}}};
+  const dao::TableFill fill = viewer::pagePictureFill();  // as the main window fills them
   dao::Database db = dao::OpenDatabase(folder.databasePath());
   ASSERT_TRUE(db.UsePictureStore());
   if (skips()) {
