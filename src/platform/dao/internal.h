@@ -145,6 +145,13 @@ class WriteClauses {
 // called a duplicate in `table`. Leaves the statement reset.
 bool WriteRow(sqlite3* db, sqlite3_stmt* st, const QString& table);
 
+// What SQLite's message of a failed constraint names ("UNIQUE constraint
+// failed: t.a, t.b" gives "t.a" and "t.b"; "...: index 'x'" the index);
+// nothing for another message.
+QStringList FailedConstraintNames(const QString& message);
+// The field of `table` that such a name is ("t.a": "a"), else empty.
+QString FieldOfTable(const QString& name, const QString& table);
+
 // The error of a write of the program's that changed no row although its
 // row was there: a trigger of `table` skipped it (RAISE(IGNORE)).
 [[noreturn]] void RaiseNotWritten(const QString& table);

@@ -472,13 +472,18 @@ class RecordsetImpl {
     editMode = dbEditAdd;
   }
 
+  // Whether the table still has the row.
+  bool rowExists(int64_t r) {
+    Stmt q(conn->db, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(Quote(table)));
+    sqlite3_bind_int64(q.get(), 1, r);
+    return q.Step();
+  }
+
   void edit() {
     if (!updatable) readOnly();
     leaveEdit();
     const int64_t r = currentRow();
-    Stmt q(conn->db, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(Quote(table)));
-    sqlite3_bind_int64(q.get(), 1, r);
-    if (!q.Step()) deletedRow();
+    if (!rowExists(r)) deletedRow();
     editRow = r;
     editMode = dbEditInProgress;
   }
@@ -557,11 +562,6 @@ class RecordsetImpl {
       for (int i : set) bindPending(st, k++, i);
       for (int64_t id : ids) sqlite3_bind_int64(st, k++, id);
       return k;
-    };
-    const auto rowExists = [&](int64_t r) {
-      Stmt q(conn->db, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(Quote(table)));
-      sqlite3_bind_int64(q.get(), 1, r);
-      return q.Step();
     };
     if (editMode == dbEditAdd) {
       QString sql = clauses.Insert(conn->db, table) + Quote(table);

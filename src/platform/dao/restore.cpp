@@ -361,16 +361,17 @@ void convert(sqlite3* db, const QString& table, const Restore& r) {
   // "UNIQUE constraint failed: t.a, t.b": the fields, and their values in
   // the row that met another's
   QStringList fields, values;
-  const QString prefix = table + QLatin1Char('.');
-  for (const QString& item : message.section(QStringLiteral("failed: "), 1).split(QStringLiteral(", "))) {
-    if (!item.startsWith(prefix, Qt::CaseInsensitive)) continue;
-    fields << item.mid(prefix.size());
-    Stmt v(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(Quote(fields.last()), Quote(table)));
+  const QStringList names = FailedConstraintNames(message);
+  for (const QString& name : names) {
+    const QString field = FieldOfTable(name, table);
+    if (field.isEmpty()) continue;
+    fields << field;
+    Stmt v(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(Quote(field), Quote(table)));
     sqlite3_bind_int64(v.get(), 1, row);
     values << (v.Step() ? ColumnText(v.get(), 0) : QString());
   }
   // (an index on an expression is named only by its name)
-  if (fields.isEmpty()) fields << message.section(QStringLiteral("failed: "), 1);
+  if (fields.isEmpty()) fields << names.join(QStringLiteral(", "));
   throw RestoreCollision(fields.join(QStringLiteral("、")), values.join(QStringLiteral("、")));
 }
 

@@ -50,32 +50,41 @@ QString WriteClauses::Update(sqlite3* db, const QString& table) {
   return declares(db, table) ? QStringLiteral("UPDATE OR ABORT ") : QStringLiteral("UPDATE ");
 }
 
+QStringList FailedConstraintNames(const QString& message) {
+  static const QLatin1String kFailed("constraint failed: ");
+  const int at = message.indexOf(kFailed);
+  if (at < 0) return {};
+  return message.mid(at + kFailed.size()).split(QStringLiteral(", "));
+}
+
+QString FieldOfTable(const QString& name, const QString& table) {
+  const QString prefix = FoldedName(table) + QLatin1Char('.');
+  return FoldedName(name).startsWith(prefix) ? name.mid(prefix.size()) : QString();
+}
+
 void RaiseNotWritten(const QString& table) {
   Raise(kErrNotWritten, QStringLiteral("表“%1”的触发器跳过了这次写入，没有存入任何内容。").arg(table));
 }
 
 namespace {
 
-// A UNIQUE or PRIMARY KEY that failed, as SQLite names it ("UNIQUE
-// constraint failed: audit.rid", "...: t.a, t.b", "...: index 'name'"),
-// when it is not one of `table`'s own; empty for `table`'s.
+// A UNIQUE or PRIMARY KEY that failed, when it is not one of `table`'s own,
+// as SQLite names it; empty for `table`'s.
 QString otherConstraint(const QString& message, const QString& table) {
-  static const QLatin1String kFailed("constraint failed: ");
-  const int at = message.indexOf(kFailed);
-  if (at < 0) return message;
-  const QString named = message.mid(at + kFailed.size());
-  const QString prefix = FoldedName(table) + QLatin1Char('.');
-  const QStringList items = named.split(QStringLiteral(", "));
-  if (std::all_of(items.begin(), items.end(), [&](const QString& i) { return FoldedName(i).startsWith(prefix); }))
+  const QStringList names = FailedConstraintNames(message);
+  if (names.isEmpty()) return QStringLiteral("“%1”").arg(message);
+  if (std::all_of(names.begin(), names.end(), [&](const QString& n) { return !FieldOfTable(n, table).isEmpty(); }))
     return QString();
+  const QString named = names.join(QStringLiteral(", "));
   if (named.startsWith(QLatin1String("index '")) && named.endsWith(QLatin1Char('\'')))
     return QStringLiteral("索引“%1”").arg(named.mid(7, named.size() - 8));
   // "t.a, t.b": the table and its fields
-  const QString other = items.first().section(QLatin1Char('.'), 0, 0);
+  const QString other = names.value(0).section(QLatin1Char('.'), 0, 0);
   QStringList fields;
-  for (const QString& i : items) {
-    if (i.section(QLatin1Char('.'), 0, 0) != other) return QStringLiteral("“%1”").arg(named);
-    fields << QStringLiteral("“%1”").arg(i.section(QLatin1Char('.'), 1));
+  for (const QString& n : names) {
+    const QString field = FieldOfTable(n, other);
+    if (field.isEmpty()) return QStringLiteral("“%1”").arg(named);
+    fields << QStringLiteral("“%1”").arg(field);
   }
   return QStringLiteral("表“%1”的字段%2").arg(other, fields.join(QStringLiteral("、")));
 }
